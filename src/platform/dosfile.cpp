@@ -1,0 +1,311 @@
+#include "platform/dosfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+
+namespace platform {
+namespace {
+
+struct FaultPlan {
+    FileFaultKind Kind = FileFaultKind::None;
+    int At = 0;
+    int Count = 0;
+    bool Stopped = false;
+};
+
+FaultPlan Fault;
+
+// Counts one mutating operation; false when the plan says it must not happen.
+bool MutationAllowed() {
+    ++Fault.Count;
+    if (Fault.Stopped) return false;
+    if (Fault.Kind == FileFaultKind::None || Fault.Count != Fault.At) return true;
+    if (Fault.Kind == FileFaultKind::Stop) Fault.Stopped = true;
+    return false;
+}
+
+int FromErrno(int error) {
+    switch (error) {
+    case ENOENT: return DosFileNotFound;
+    case ENOTDIR: return DosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST: return DosAccessDenied;
+    case EMFILE:
+    case ENFILE: return DosTooManyOpenFiles;
+    case EBADF: return DosInvalidHandle;
+    case ENOMEM: return DosNotEnoughMemory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DosDiskWriteError;
+    default: return DosAccessDenied;
+    }
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// An entry of the directory whose name matches without regard to case.
+std::string FindCaseVariant(const std::string& directory, const std::string& name) {
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return {};
+    std::string best;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string candidate = entry->d_name;
+        if (EqualsIgnoringCase(candidate, name) && (best.empty() || candidate < best)) {
+            best = candidate;
+        }
+    }
+    ::closedir(dir);
+    return best;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    if (directory.back() == DirSeparator) return directory + name;
+    return directory + DirSeparator + name;
+}
+
+uint32_t PackDosTime(time_t when) {
+    struct tm local {};
+    ::localtime_r(&when, &local);
+    int year = std::max(0, local.tm_year + 1900 - 1980);
+    uint32_t date = static_cast<uint32_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    uint32_t time = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    return date << 16 | time;
+}
+
+}  // namespace
+
+std::string ResolveCase(const std::string& path) {
+    if (path.empty() || Exists(path)) return path;
+    std::string resolved;
+    size_t start = 0;
+    if (path[0] == DirSeparator) {
+        resolved = std::string(1, DirSeparator);
+        start = 1;
+    }
+    while (start <= path.size()) {
+        size_t end = path.find(DirSeparator, start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty()) {
+            std::string candidate = JoinPath(resolved, part);
+            if (!Exists(candidate) && part != "." && part != "..") {
+                std::string variant = FindCaseVariant(resolved, part);
+                if (!variant.empty()) candidate = JoinPath(resolved, variant);
+            }
+            resolved = candidate;
+        }
+        if (end < path.size() && end + 1 == path.size()) resolved += DirSeparator;
+        start = end + 1;
+    }
+    return resolved;
+}
+
+int DosOpen(const std::string& path, OpenMode mode, DosFile& file) {
+    std::string real = ResolveCase(path);
+    int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    int fd = ::open(real.c_str(), flags);
+    if (fd < 0) return FromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return DosAccessDenied;
+    }
+    file.Handle = fd;
+    file.Path = real;
+    return DosOk;
+}
+
+int DosCreate(const std::string& path, DosFile& file) {
+    if (!MutationAllowed()) return DosDiskWriteError;
+    std::string real = ResolveCase(path);
+    int fd = ::open(real.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return FromErrno(errno);
+    file.Handle = fd;
+    file.Path = real;
+    return DosOk;
+}
+
+int DosRead(DosFile& file, void* buffer, uint32_t count, uint32_t& got) {
+    got = 0;
+    if (!file.IsOpen()) return DosInvalidHandle;
+    auto* out = static_cast<char*>(buffer);
+    while (got < count) {
+        ssize_t n = ::read(file.Handle, out + got, count - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return DosDiskReadError;
+        }
+        if (n == 0) break;
+        got += static_cast<uint32_t>(n);
+    }
+    return DosOk;
+}
+
+int DosReadExact(DosFile& file, void* buffer, uint32_t count) {
+    uint32_t got = 0;
+    int result = DosRead(file, buffer, count, got);
+    if (result != DosOk) return result;
+    return got == count ? DosOk : DosDiskReadError;
+}
+
+int DosWrite(DosFile& file, const void* buffer, uint32_t count) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    if (!MutationAllowed()) return DosDiskWriteError;
+    const auto* in = static_cast<const char*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(file.Handle, in + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return FromErrno(errno) == DosAccessDenied ? DosAccessDenied : DosDiskWriteError;
+        }
+        if (n == 0) return DosDiskWriteError;
+        done += static_cast<uint32_t>(n);
+    }
+    return DosOk;
+}
+
+int DosSeek(DosFile& file, uint32_t position) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    return ::lseek(file.Handle, static_cast<off_t>(position), SEEK_SET) < 0 ? DosDiskReadError
+                                                                           : DosOk;
+}
+
+int DosTell(DosFile& file, uint32_t& position) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    off_t at = ::lseek(file.Handle, 0, SEEK_CUR);
+    if (at < 0) return DosDiskReadError;
+    position = static_cast<uint32_t>(at);
+    return DosOk;
+}
+
+int DosFileSize(DosFile& file, uint32_t& size) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    struct stat st {};
+    if (::fstat(file.Handle, &st) != 0) return DosDiskReadError;
+    if (st.st_size > static_cast<off_t>(UINT32_MAX)) return DosInvalidFormat;
+    size = static_cast<uint32_t>(st.st_size);
+    return DosOk;
+}
+
+int DosTruncate(DosFile& file) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    if (!MutationAllowed()) return DosDiskWriteError;
+    off_t at = ::lseek(file.Handle, 0, SEEK_CUR);
+    if (at < 0 || ::ftruncate(file.Handle, at) != 0) return DosDiskWriteError;
+    return DosOk;
+}
+
+int DosFlush(DosFile& file) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    if (!MutationAllowed()) return DosDiskWriteError;
+    return ::fsync(file.Handle) == 0 ? DosOk : DosDiskWriteError;
+}
+
+int DosClose(DosFile& file) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    int result = ::close(file.Handle) == 0 ? DosOk : DosDiskWriteError;
+    file.Handle = -1;
+    return result;
+}
+
+int DosDelete(const std::string& path) {
+    if (!MutationAllowed()) return DosAccessDenied;
+    std::string real = ResolveCase(path);
+    return ::unlink(real.c_str()) == 0 ? DosOk : FromErrno(errno);
+}
+
+int DosRename(const std::string& from, const std::string& to) {
+    if (!MutationAllowed()) return DosAccessDenied;
+    std::string realFrom = ResolveCase(from);
+    std::string realTo = ResolveCase(to);
+    return ::rename(realFrom.c_str(), realTo.c_str()) == 0 ? DosOk : FromErrno(errno);
+}
+
+int DosMakeDir(const std::string& path) {
+    if (!MutationAllowed()) return DosAccessDenied;
+    return ::mkdir(path.c_str(), 0755) == 0 ? DosOk : FromErrno(errno);
+}
+
+int DosGetCurrentDir(std::string& path) {
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return DosPathNotFound;
+    path = buffer;
+    return DosOk;
+}
+
+int DosGetFileTime(const std::string& path, uint32_t& packedTime) {
+    struct stat st {};
+    if (::stat(ResolveCase(path).c_str(), &st) != 0) return FromErrno(errno);
+    packedTime = PackDosTime(st.st_mtime);
+    return DosOk;
+}
+
+int DosListDirectory(const std::string& directory, std::vector<DosDirEntry>& entries) {
+    entries.clear();
+    std::string real = ResolveCase(directory.empty() ? std::string(".") : directory);
+    DIR* dir = ::opendir(real.c_str());
+    if (dir == nullptr) return FromErrno(errno) == DosFileNotFound ? DosPathNotFound : FromErrno(errno);
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::stat(JoinPath(real, name).c_str(), &st) != 0) continue;
+        DosDirEntry e;
+        e.Name = name;
+        e.IsDirectory = S_ISDIR(st.st_mode);
+        e.Size = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
+                                                            : static_cast<uint32_t>(st.st_size);
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const DosDirEntry& a, const DosDirEntry& b) { return a.Name < b.Name; });
+    return DosOk;
+}
+
+bool DosQueryEntry(const std::string& path, bool& isDirectory) {
+    struct stat st {};
+    if (path.empty() || ::stat(ResolveCase(path).c_str(), &st) != 0) return false;
+    isDirectory = S_ISDIR(st.st_mode);
+    return true;
+}
+
+void ArmFileFault(FileFaultKind kind, int operationNumber) {
+    Fault = FaultPlan{kind, operationNumber, 0, false};
+}
+
+void DisarmFileFault() { Fault = FaultPlan{}; }
+
+int MutatingFileOperations() { return Fault.Count; }
+
+bool FileFaultStopped() { return Fault.Stopped; }
+
+}  // namespace platform

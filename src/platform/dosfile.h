@@ -1,0 +1,86 @@
+#pragma once
+// DOS file services on the host system. Every call returns a DOS-style result
+// code (0 for success) that the caller reads; nothing throws.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum DosResult : int {
+    DosOk = 0,
+    DosFileNotFound = 2,
+    DosPathNotFound = 3,
+    DosTooManyOpenFiles = 4,
+    DosAccessDenied = 5,
+    DosInvalidHandle = 6,
+    DosNotEnoughMemory = 8,
+    DosInvalidFormat = 11,
+    DosDiskReadError = 100,   // a read that failed or came up short
+    DosDiskWriteError = 101,  // a write that failed or came up short (disk full)
+};
+
+// The separator of directory names on this system.
+inline constexpr char DirSeparator = '/';
+
+enum class OpenMode { ReadOnly, ReadWrite };
+
+struct DosFile {
+    int Handle = -1;
+    std::string Path;
+    bool IsOpen() const { return Handle >= 0; }
+};
+
+int DosOpen(const std::string& path, OpenMode mode, DosFile& file);
+// Creates the file, or empties it when it exists.
+int DosCreate(const std::string& path, DosFile& file);
+// Reads up to count bytes; got tells how many arrived (0 at the end of the file).
+int DosRead(DosFile& file, void* buffer, uint32_t count, uint32_t& got);
+// Reads exactly count bytes; a short read is DosDiskReadError.
+int DosReadExact(DosFile& file, void* buffer, uint32_t count);
+// Writes all count bytes; a short write is DosDiskWriteError.
+int DosWrite(DosFile& file, const void* buffer, uint32_t count);
+int DosSeek(DosFile& file, uint32_t position);
+int DosTell(DosFile& file, uint32_t& position);
+int DosFileSize(DosFile& file, uint32_t& size);
+// Cuts the file at the current position.
+int DosTruncate(DosFile& file);
+// Pushes the file's data to the disk.
+int DosFlush(DosFile& file);
+int DosClose(DosFile& file);
+
+int DosDelete(const std::string& path);
+// Renames, replacing the target when it exists.
+int DosRename(const std::string& from, const std::string& to);
+int DosMakeDir(const std::string& path);
+int DosGetCurrentDir(std::string& path);  // ends without a separator
+// Modification time of a file in DOS packed form (date << 16 | time).
+int DosGetFileTime(const std::string& path, uint32_t& packedTime);
+
+struct DosDirEntry {
+    std::string Name;
+    bool IsDirectory = false;
+    uint32_t Size = 0;
+};
+// Entries of a directory (without "." and ".."), sorted by name.
+int DosListDirectory(const std::string& directory, std::vector<DosDirEntry>& entries);
+
+// True when the path names an existing entry; isDirectory tells which kind.
+bool DosQueryEntry(const std::string& path, bool& isDirectory);
+
+// The path with each missing component replaced by an existing entry whose name
+// differs only in case; unchanged when nothing matches.
+std::string ResolveCase(const std::string& path);
+
+// --- Fault injection, for tests -------------------------------------------
+// Mutating operations (create, write, truncate, flush, rename, delete, make
+// directory) are counted from 1 after ArmFileFault. At operation N, Fail makes
+// that one call fail without effect; Stop makes it and every later mutating
+// call fail without effect, as if the process had died there.
+enum class FileFaultKind { None, Fail, Stop };
+void ArmFileFault(FileFaultKind kind, int operationNumber);
+void DisarmFileFault();
+int MutatingFileOperations();  // counted since the last Arm/Disarm
+bool FileFaultStopped();
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/headless.h"
+
+#include "platform/keyboard.h"
+
+namespace platform {
+
+void HeadlessFrontEnd::PushText(std::string_view text) {
+    for (char ch : text) {
+        uint16_t key = BiosKeyForAscii(static_cast<uint8_t>(ch));
+        Keys.push_back(key != 0 ? key : static_cast<uint8_t>(ch));
+    }
+}
+
+void HeadlessFrontEnd::Present(const ScreenState&) { ++Presents; }
+
+uint16_t HeadlessFrontEnd::WaitKey() {
+    if (OnWaitKey) OnWaitKey();
+    if (Keys.empty()) throw ScenarioOutOfKeys();
+    uint16_t key = Keys.front();
+    Keys.pop_front();
+    return key;
+}
+
+void HeadlessFrontEnd::Tone(unsigned hertz, unsigned milliseconds) {
+    Tones.emplace_back(hertz, milliseconds);
+}
+
+int HeadlessFrontEnd::RunChild(const std::string& program, const std::string& argument) {
+    Children.emplace_back(program, argument);
+    return ChildResult ? ChildResult(program, argument) : 2;
+}
+
+void HeadlessFrontEnd::Finish(int exitCode, const ScreenState&) { throw ProgramHalted{exitCode}; }
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#include "shell/globals.h"
+
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/process.h"
+#include "platform/signals.h"
+#include "platform/video.h"
+#include "shell/startup.h"
+#include "toolkit/screen.h"
+
+void ResetProgramState(uint8_t videoMode) {
+    platform::ResetVideo(videoMode);
+    platform::ResetConsole();
+    platform::DisarmFileFault();
+    platform::ClearTermination();
+    platform::ExitProc = nullptr;
+    ResetToolkitState();
+    ResetStartupState();
+}
