@@ -1,0 +1,53 @@
+#pragma once
+// The world file VWORLD.DAT: the world header and the map index.
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "toolkit/pstring.h"
+
+#pragma pack(push, 1)
+struct MapWindowRect {
+    uint8_t X1 = 1, Y1 = 1, X2 = 80, Y2 = 20;
+};
+
+struct TemplateCell {
+    uint8_t Char = 0x20;
+    uint8_t Attr = 0x0F;
+};
+
+struct WorldHeaderRecord {
+    PString<20> Name;
+    uint8_t HasTemplate = 0;
+    MapWindowRect MapWindow;
+    TemplateCell Template[80][20];  // column by column: Template[column - 1][row - 1]
+};
+
+struct MapIndexEntry {
+    uint16_t Number = 0;  // (row - 1) * 240 + column
+    int32_t Offset = 0;   // where the map's record begins in VMAP.DAT
+    uint8_t Marker = 1;   // 0, 1 or 2
+};
+#pragma pack(pop)
+static_assert(sizeof(WorldHeaderRecord) == 3226);
+static_assert(sizeof(MapIndexEntry) == 7);
+
+extern WorldHeaderRecord WorldHeader;
+// The index of the open world, in file order.
+extern std::list<MapIndexEntry> MapIndex;
+extern uint16_t MapCount;
+// Directory of the open world, ending in the directory separator.
+extern std::string WorldDir;
+
+// WorldDir followed by a file name.
+std::string WorldFile(const std::string& name);
+
+void LoadWorld();
+void CreateDefaultWorld();
+// Both return false when the file could not be written; the author is told.
+bool SaveWorldHeader();
+bool SaveMapIndex();
+bool FindMapEntry(uint16_t number, MapIndexEntry& entry);
+void AppendMapEntry(const MapIndexEntry& entry);
+void FreeMapIndex();
+void DrawTemplate();
