@@ -1,0 +1,13 @@
+#pragma once
+// The map editor's loop and the displays other modes share.
+#include <cstdint>
+#include <string>
+
+// Edits the map (or, isTemplate, the world's template) within the rectangle
+// until the author leaves with Esc.
+void EditLoop(bool isTemplate, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+// Puts CurMap on the screen and into the working grids and shows the status line.
+void DrawMap();
+// The map line, row 21 from column 7.
+void ShowMapStatus(const std::string& name, const std::string& randomKre,
+                   const std::string& chanceText, bool full);
