@@ -3,10 +3,6 @@
 #include "platform/process.h"
 #include "shell/startup.h"
 
-void LoadSettings() {}
-
-void ReleaseWorldLists() {}
-
 void MainLoop() {
     for (;;) {
         if (RedrawTitle) ShowTitleScreen();

@@ -1,0 +1,5 @@
+#include "shell/mainloop.h"
+
+void LoadSettings() {}
+
+void ReleaseWorldLists() {}
