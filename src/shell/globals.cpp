@@ -1,5 +1,6 @@
 #include "shell/globals.h"
 
+#include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
@@ -16,4 +17,5 @@ void ResetProgramState(uint8_t videoMode) {
     platform::ExitProc = nullptr;
     ResetToolkitState();
     ResetStartupState();
+    ResetEditorState();
 }
