@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
+#include "editor/status.h"
 #include "platform/console.h"
 #include "toolkit/screen.h"
-#include "toolkit/text.h"
 
 namespace {
 
@@ -46,30 +45,8 @@ struct SavedArea {
     }
 };
 
-// The message line, row 24.
-void ClearMessageLine() {
-    CurColour = 0x0E;
-    platform::ConGotoXY(1, 24);
-    platform::ConClrEol();
-}
-
-void ShowMessage(const std::string& text) {
-    ClearMessageLine();
-    WriteAt(1, 24, text);
-}
-
-// The corner's place within the bounds, "( c, r)" at the start of row 25.
-void ShowCorner(uint8_t column, uint8_t row, uint8_t left, uint8_t top) {
-    const uint8_t kept = CurColour;
-    CurColour = 0x0C;
-    WriteAt(1, 25,
-            "(" + PadLeft(IntToText(column - left + 1), 2) + "," +
-                PadLeft(IntToText(row - top + 1), 2) + ")");
-    CurColour = kept;
-}
-
 uint16_t ReadKeyAt(uint8_t column, uint8_t row, uint8_t left, uint8_t top) {
-    ShowCorner(column, row, left, top);
+    ShowPosition(column, row, left, top);
     platform::ConGotoXY(column, row);
     return ReadKeyCode();
 }
@@ -158,10 +135,10 @@ bool SelectBlock(uint8_t& c1, uint8_t& r1, uint8_t& c2, uint8_t& r2, uint8_t L, 
     SavedArea saved;
     saved.Save();
 
-    ShowMessage("Move to UPPER LEFT corner and press SPACE.");
+    ShowPrompt("Move to UPPER LEFT corner and press SPACE.");
     bool chosen = ChooseFirstCorner(c1, r1, L, T, R, B) == StageEnd::Space;
     if (chosen) {
-        ShowMessage("Move to LOWER RIGHT corner and press SPACE.");
+        ShowPrompt("Move to LOWER RIGHT corner and press SPACE.");
         PutAttr(c1, r1, 0x04);
         c2 = c1;
         r2 = r1;
@@ -170,7 +147,7 @@ bool SelectBlock(uint8_t& c1, uint8_t& r1, uint8_t& c2, uint8_t& r2, uint8_t L, 
 
     saved.PutAllBack();
     saved.Release();
-    ClearMessageLine();
+    ClearPromptLine();
     SetCursorShape(keptShape);
     if (!chosen) {
         c1 = entry[0];
