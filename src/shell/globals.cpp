@@ -5,7 +5,11 @@
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/video.h"
+#include "mapstore/mapfile.h"
+#include "shell/config.h"
 #include "shell/startup.h"
+#include "shell/worldfile.h"
+#include "spots/hotspots.h"
 #include "toolkit/screen.h"
 
 void ResetProgramState(uint8_t videoMode) {
@@ -16,4 +20,8 @@ void ResetProgramState(uint8_t videoMode) {
     platform::ExitProc = nullptr;
     ResetToolkitState();
     ResetStartupState();
+    ResetWorldFileState();
+    ResetMapFileState();
+    ResetHotSpotState();
+    ResetConfigState();
 }
