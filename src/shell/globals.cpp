@@ -6,7 +6,11 @@
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/video.h"
+#include "mapstore/mapfile.h"
+#include "shell/config.h"
 #include "shell/startup.h"
+#include "shell/worldfile.h"
+#include "spots/hotspots.h"
 #include "toolkit/picklist.h"
 #include "toolkit/progress.h"
 #include "toolkit/screen.h"
@@ -22,4 +26,8 @@ void ResetProgramState(uint8_t videoMode) {
     ResetProgressState();
     ResetStartupState();
     ResetEditorState();
+    ResetWorldFileState();
+    ResetMapFileState();
+    ResetHotSpotState();
+    ResetConfigState();
 }
