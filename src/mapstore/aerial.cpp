@@ -172,14 +172,12 @@ KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
 // --- Removing a map -----------------------------------------------------------
 //
 // The rest of VMAP.DAT is not moved in place: a kill or a full disk in the
-// middle would leave a map file that no index describes. The new map file and
-// the new world file are written whole beside the originals, flushed, and then
-// renamed over them, the map file first. Loading a world finishes a world file
-// rename that was cut off and removes any other leftovers.
+// middle would leave a map file that no index describes. As for a map that
+// changes size, the new map file and world file are written whole beside the
+// originals, flushed, and renamed over them, the map file first; loading the
+// world finishes a world file rename that was cut off.
 
 constexpr uint32_t ChunkBytes = 32768;
-constexpr const char* MapFileTempName = "VMAP.$$$";
-constexpr const char* WorldFileTempName = "VWORLD.$$$";
 
 struct Removal {
     uint16_t Number = 0;
@@ -189,22 +187,19 @@ struct Removal {
     bool IsLast = false;
 };
 
-// Copies length bytes from the source's position to the end of the target;
-// each chunk is counted into done and shown when total is not zero.
+// Copies length bytes from the source's position `from` to the target's
+// position; when total is not zero each chunk is counted into done and shown.
 bool CopyBytes(platform::DosFile& source, uint32_t from, uint32_t length,
                platform::DosFile& target, int32_t& done, int32_t total) {
     std::vector<uint8_t> buffer(ChunkBytes);
     if (platform::DosSeek(source, from) != platform::DosOk) return false;
     while (length > 0) {
         const uint32_t want = std::min(length, ChunkBytes);
-        uint32_t got = 0;
-        if (platform::DosRead(source, buffer.data(), want, got) != platform::DosOk || got == 0) {
-            return false;
-        }
-        if (platform::DosWrite(target, buffer.data(), got) != platform::DosOk) return false;
-        length -= got;
+        if (platform::DosReadExact(source, buffer.data(), want) != platform::DosOk) return false;
+        if (platform::DosWrite(target, buffer.data(), want) != platform::DosOk) return false;
+        length -= want;
         if (total != 0) {
-            done += static_cast<int32_t>(got);
+            done += static_cast<int32_t>(want);
             ShowProgress(done, total);
         }
     }
@@ -214,7 +209,7 @@ bool CopyBytes(platform::DosFile& source, uint32_t from, uint32_t length,
 // The new map file: everything before the map and everything after it.
 bool WriteMapFileWithout(platform::DosFile& mapFile, const Removal& removal) {
     platform::DosFile temp;
-    if (platform::DosCreate(WorldFile(MapFileTempName), temp) != platform::DosOk) return false;
+    if (platform::DosCreate(WorldFile(MovedMapName), temp) != platform::DosOk) return false;
     int32_t done = 0;
     const auto total = static_cast<int32_t>(removal.Size - removal.Next);
     bool ok = CopyBytes(mapFile, 0, removal.Start, temp, done, 0);
@@ -229,9 +224,8 @@ bool WriteMapFileWithout(platform::DosFile& mapFile, const Removal& removal) {
 
 // The index as it is once the map is gone: its entry left out, every later map
 // moved towards the start by the removed size.
-std::vector<MapIndexEntry> IndexWithout(const Removal& removal) {
-    std::vector<MapIndexEntry> entries;
-    entries.reserve(MapIndex.size());
+std::list<MapIndexEntry> IndexWithout(const Removal& removal) {
+    std::list<MapIndexEntry> entries;
     bool behind = false;
     const auto removed = static_cast<int32_t>(removal.Next - removal.Start);
     for (const MapIndexEntry& entry : MapIndex) {
@@ -239,30 +233,29 @@ std::vector<MapIndexEntry> IndexWithout(const Removal& removal) {
             behind = true;
             continue;
         }
-        MapIndexEntry copy = entry;
-        if (behind) copy.Offset -= removed;
-        entries.push_back(copy);
+        entries.push_back(entry);
+        if (behind) entries.back().Offset -= removed;
     }
     return entries;
 }
 
-bool WriteWorldFile(const std::vector<MapIndexEntry>& entries) {
+bool WriteWorldFileWith(const std::list<MapIndexEntry>& entries) {
     platform::DosFile temp;
-    if (platform::DosCreate(WorldFile(WorldFileTempName), temp) != platform::DosOk) return false;
+    if (platform::DosCreate(WorldFile(MovedWorldName), temp) != platform::DosOk) return false;
+    UpdateHasTemplate();
+    const std::vector<uint8_t> index = IndexBytes(entries);
     bool ok = platform::DosWrite(temp, &WorldHeader, sizeof WorldHeader) == platform::DosOk;
-    if (ok && !entries.empty()) {
-        ok = platform::DosWrite(temp, entries.data(),
-                                static_cast<uint32_t>(entries.size() * sizeof(MapIndexEntry))) ==
-             platform::DosOk;
-    }
+    ok = ok && platform::DosWrite(temp, index.data(), static_cast<uint32_t>(index.size())) ==
+                   platform::DosOk;
     ok = ok && platform::DosFlush(temp) == platform::DosOk;
     ok = platform::DosClose(temp) == platform::DosOk && ok;
     return ok;
 }
 
-void DropTemporaryFiles() {
-    platform::DosDelete(WorldFile(MapFileTempName));
-    platform::DosDelete(WorldFile(WorldFileTempName));
+void DropMovedFiles() {
+    // The world file first: a map file left alone is never taken for a finished save.
+    platform::DosDelete(WorldFile(MovedWorldName));
+    platform::DosDelete(WorldFile(MovedMapName));
 }
 
 // Where the map lies in VMAP.DAT; offsets from the index are kept within the file.
@@ -281,18 +274,19 @@ Removal MeasureRemoval(std::list<MapIndexEntry>::iterator node, platform::DosFil
     return removal;
 }
 
-void ApplyRemoval(std::vector<MapIndexEntry>&& entries) {
-    MapIndex.assign(entries.begin(), entries.end());
-    MapCount = static_cast<uint16_t>(MapIndex.size());
-}
-
-bool ReplaceWorldFiles(platform::DosFile& mapFile, const Removal& removal,
-                       const std::vector<MapIndexEntry>& entries) {
-    const bool written = WriteMapFileWithout(mapFile, removal) && WriteWorldFile(entries);
+// Writes both new files and puts the map file in place; false leaves the
+// world as it was.
+bool ReplaceMapFile(platform::DosFile& mapFile, const Removal& removal,
+                    const std::list<MapIndexEntry>& entries) {
+    OpenProgress("`FRemoving Map #`E" + IntToText(removal.Number));
+    const bool written = WriteMapFileWithout(mapFile, removal) && WriteWorldFileWith(entries);
     if (mapFile.IsOpen()) platform::DosClose(mapFile);
-    return written &&
-           platform::DosRename(WorldFile(MapFileTempName), WorldFile("VMAP.DAT")) ==
-               platform::DosOk;
+    const bool replaced =
+        written && platform::DosRename(WorldFile(MovedMapName), WorldFile("VMAP.DAT")) ==
+                       platform::DosOk;
+    if (!replaced) DropMovedFiles();
+    CloseProgress();
+    return replaced;
 }
 
 }  // namespace
@@ -380,30 +374,25 @@ bool RemoveMap() {
     if (node == MapIndex.end()) return false;
     const auto cursorColumn = static_cast<uint8_t>(platform::ConWhereX());
     const auto cursorRow = static_cast<uint8_t>(platform::ConWhereY());
+    RecoverWorldFiles();
+    if (FileExists(WorldFile(MovedWorldName))) {
+        ShowWarning("An earlier save could not be finished; the map was not removed.");
+        return false;
+    }
     platform::DosFile mapFile;
     platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, mapFile);
     const Removal removal = MeasureRemoval(node, mapFile);
-    std::vector<MapIndexEntry> entries = IndexWithout(removal);
-    OpenProgress("`FRemoving Map #`E" + IntToText(removal.Number));
-
-    if (!ReplaceWorldFiles(mapFile, removal, entries)) {
-        DropTemporaryFiles();
-        CloseProgress();
-        ShowWarning("Map " + IntToText(removal.Number) + " could not be removed (disk full?).",
-                    "The world is as it was.");
+    std::list<MapIndexEntry> entries = IndexWithout(removal);
+    if (!ReplaceMapFile(mapFile, removal, entries)) {
+        ShowWarning("Error removing map!!", "VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
     }
-    // From here on the map file no longer holds the map, so the index in memory
-    // follows it whatever happens to the world file.
-    ApplyRemoval(std::move(entries));
-    if (platform::DosRename(WorldFile(WorldFileTempName), WorldFile("VWORLD.DAT")) ==
-        platform::DosOk) {
-        SaveWorldHeader();
-    } else if (SaveWorldHeader() && SaveMapIndex()) {
-        // Written in place instead; the leftover must not be taken for a cut-off rename.
-        platform::DosDelete(WorldFile(WorldFileTempName));
+    // From here the new map file is in place; the index in memory follows it.
+    MapIndex.swap(entries);
+    MapCount = static_cast<uint16_t>(MapIndex.size());
+    if (!FinishPendingWorld() && !FinishPendingWorld()) {
+        ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
     }
-    CloseProgress();
     CurColour = 0x0F;
     PutChar(cursorColumn, cursorRow, ' ');
     return true;
