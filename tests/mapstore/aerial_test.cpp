@@ -12,6 +12,7 @@
 #include "shell/config.h"
 #include "shell/startup.h"
 #include "shell/worldfile.h"
+#include "storage/world_fixture.h"
 #include "support/scenario.h"
 #include "toolkit/screen.h"
 
@@ -241,6 +242,73 @@ TEST_F(Aerial, SmallSTogglesMapNamesInMemoryOnly) {
     EXPECT_FALSE(Run({KeyS, Esc}));
     EXPECT_EQ(Config.ShowMapNames, 1);
     EXPECT_FALSE(std::filesystem::exists("tessamir.cfg"));
+}
+
+}  // namespace
+
+namespace {
+
+class AerialOverWorld : public storage_tests::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        LoadWorld();
+        Config.ShowMapNames = 1;
+    }
+    bool Run(std::initializer_list<uint16_t> keys) {
+        Keys.PushKeys(keys);
+        return AerialView(1, 1, 80, 20, State);
+    }
+    // Row 21 as it was when the view waited for its n-th key.
+    std::string LineSeen(size_t wait) const { return Lines.at(wait); }
+    void RecordLines() {
+        Keys.OnWaitKey = [this] { Lines.push_back(RowText(21)); };
+    }
+
+    AerialViewState State;
+    std::vector<std::string> Lines;
+};
+
+TEST_F(AerialOverWorld, TheMapLineNamesTheMapUnderTheCursor) {
+    AddMap(30, 120, 'a', 0);
+    RecordLines();
+    EXPECT_FALSE(Run({Right, Esc}));
+    EXPECT_EQ(LineSeen(0).substr(0, 6), " Loc: ");
+    EXPECT_NE(LineSeen(0).find("Map 7,080 (Map 7080)"), std::string::npos) << LineSeen(0);
+    EXPECT_NE(LineSeen(1).find("Hit Enter to create a map screen here (Map 7081)."),
+              std::string::npos)
+        << LineSeen(1);
+}
+
+TEST_F(AerialOverWorld, WithMapNamesOffNoNameIsShownAndSSwitchesThemOnAtOnce) {
+    AddMap(30, 120, 'a', 0);
+    Config.ShowMapNames = 0;
+    RecordLines();
+    EXPECT_FALSE(Run({KeyS, Esc}));
+    EXPECT_EQ(LineSeen(0).find("Map 7,080"), std::string::npos) << LineSeen(0);
+    EXPECT_NE(LineSeen(0).find(" Loc: (Map 7080), (Hit S for more info)."), std::string::npos)
+        << LineSeen(0);
+    EXPECT_NE(LineSeen(1).find("Map 7,080 (Map 7080)"), std::string::npos) << LineSeen(1);
+}
+
+TEST_F(AerialOverWorld, DeleteRemovesTheMapUnderTheCursorWithoutAQuestion) {
+    AddMap(30, 120, 'a', 0);
+    AddMap(30, 121, 'b', 0);
+    CurCol = 120;
+    EXPECT_FALSE(Run({Delete, Esc}));
+    EXPECT_EQ(MapCount, 1);
+    EXPECT_EQ(CharAt(40, 10), ' ');
+    EXPECT_EQ(CharAt(41, 10), 0xB0);
+    EXPECT_EQ(SizeOf("VMAP.DAT"), 8043u);
+    EXPECT_EQ(SizeOf("VWORLD.DAT"), 3226u + 7u);
+}
+
+TEST_F(AerialOverWorld, MarkerChangesReachTheWorldFileWithTheNextIndexWrite) {
+    AddMap(30, 120, 'a', 0);
+    EXPECT_FALSE(Run({KeyV, Esc}));
+    EXPECT_EQ(Bytes("VWORLD.DAT")[3226 + 6], 1);
+    ASSERT_TRUE(SaveMapIndex());
+    EXPECT_EQ(Bytes("VWORLD.DAT")[3226 + 6], 2);
 }
 
 }  // namespace
