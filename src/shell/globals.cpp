@@ -6,6 +6,8 @@
 #include "platform/signals.h"
 #include "platform/video.h"
 #include "shell/startup.h"
+#include "toolkit/picklist.h"
+#include "toolkit/progress.h"
 #include "toolkit/screen.h"
 
 void ResetProgramState(uint8_t videoMode) {
@@ -15,5 +17,7 @@ void ResetProgramState(uint8_t videoMode) {
     platform::ClearTermination();
     platform::ExitProc = nullptr;
     ResetToolkitState();
+    ResetPickListState();
+    ResetProgressState();
     ResetStartupState();
 }
