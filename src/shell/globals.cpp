@@ -7,6 +7,8 @@
 #include "platform/signals.h"
 #include "platform/video.h"
 #include "shell/startup.h"
+#include "toolkit/picklist.h"
+#include "toolkit/progress.h"
 #include "toolkit/screen.h"
 
 void ResetProgramState(uint8_t videoMode) {
@@ -16,6 +18,8 @@ void ResetProgramState(uint8_t videoMode) {
     platform::ClearTermination();
     platform::ExitProc = nullptr;
     ResetToolkitState();
+    ResetPickListState();
+    ResetProgressState();
     ResetStartupState();
     ResetEditorState();
 }
