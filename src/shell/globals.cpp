@@ -6,7 +6,11 @@
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/video.h"
+#include "mapstore/mapfile.h"
+#include "shell/config.h"
 #include "shell/startup.h"
+#include "shell/worldfile.h"
+#include "spots/hotspots.h"
 #include "toolkit/picklist.h"
 #include "toolkit/progress.h"
 #include "toolkit/screen.h"
@@ -21,5 +25,9 @@ void ResetProgramState(uint8_t videoMode) {
     ResetPickListState();
     ResetProgressState();
     ResetStartupState();
+    ResetWorldFileState();
+    ResetMapFileState();
+    ResetHotSpotState();
+    ResetConfigState();
     ResetEditorState();
 }
