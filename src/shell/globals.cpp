@@ -1,5 +1,6 @@
 #include "shell/globals.h"
 
+#include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
@@ -28,4 +29,5 @@ void ResetProgramState(uint8_t videoMode) {
     ResetMapFileState();
     ResetHotSpotState();
     ResetConfigState();
+    ResetEditorState();
 }
