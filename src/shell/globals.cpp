@@ -25,9 +25,9 @@ void ResetProgramState(uint8_t videoMode) {
     ResetPickListState();
     ResetProgressState();
     ResetStartupState();
-    ResetEditorState();
     ResetWorldFileState();
     ResetMapFileState();
     ResetHotSpotState();
     ResetConfigState();
+    ResetEditorState();
 }
