@@ -51,7 +51,7 @@ protected:
     // Offsets and markers of the index in memory, and the same in the world file.
     std::vector<std::pair<uint16_t, int32_t>> Index() const {
         std::vector<std::pair<uint16_t, int32_t>> entries;
-        for (const MapIndexEntry& entry : MapIndex) entries.emplace_back(entry.Number, entry.Offset);
+        for (const MapIndexEntry& entry : MapIndex) entries.emplace_back(uint16_t{entry.Number}, int32_t{entry.Offset});
         return entries;
     }
     std::vector<uint8_t> StoredIndex() {
@@ -119,7 +119,7 @@ TEST_F(MapRemoval, TheWorldStaysUsableAfterARemoval) {
     EXPECT_FALSE(ReadMap(MapNumberOf(30, 120)));
     ASSERT_TRUE(SaveMap());
     EXPECT_EQ(SizeOf("VMAP.DAT"), B.size() + C.size() + MapBytes);
-    EXPECT_EQ(MapIndex.back().Offset, static_cast<int32_t>(B.size() + C.size()));
+    EXPECT_EQ(int32_t{MapIndex.back().Offset}, static_cast<int32_t>(B.size() + C.size()));
 }
 
 TEST_F(MapRemoval, OffsetsPastTheEndOfTheFileDoNotUpsetIt) {

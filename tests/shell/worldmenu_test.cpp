@@ -60,7 +60,7 @@ TEST_F(WorldMenus, EnterOnAnEmptyPositionCreatesTheMapAndOpensTheEditor) {
     EXPECT_EQ(cursorColumns.at(1), 40);  // the default position in the middle of the view
     ASSERT_EQ(SizeOf("VMAP.DAT"), 8043u);
     ASSERT_EQ(MapCount, 1);
-    EXPECT_EQ(MapIndex.front().Number, 7080);
+    EXPECT_EQ(uint16_t{MapIndex.front().Number}, 7080);
     EXPECT_EQ(MapIndex.front().Marker, 1);
     const auto map = Bytes("VMAP.DAT");
     EXPECT_EQ(std::string(map.begin() + 1, map.begin() + 1 + map[0]), "Map 7,080");
