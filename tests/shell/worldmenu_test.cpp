@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapstore/mapfile.h"
+#include "platform/console.h"
 #include "platform/video.h"
 #include "shell/startup.h"
 #include "shell/worldfile.h"
@@ -141,6 +142,8 @@ TEST_F(WorldMenus, TheMapWindowIsRefusedOnAWorldWithMaps) {
     Keys.PushKeys({Space, Esc});
     RedrawTitle = false;
     const auto before = Snapshot();
+    platform::ConGotoXY(33, 22);
+    SetCursorShape(0x76);
     WorldInfoMenu();
     ASSERT_FALSE(box.empty());
     EXPECT_EQ(cell(1, 7), 0xDA);
@@ -163,6 +166,9 @@ TEST_F(WorldMenus, TheMapWindowIsRefusedOnAWorldWithMaps) {
     EXPECT_EQ(cell(66, 14), 'H');
     EXPECT_EQ(attr(66, 14), 0x4A);
     EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(platform::ConWhereX(), 33);  // the console cursor and its shape as before
+    EXPECT_EQ(platform::ConWhereY(), 22);
+    EXPECT_EQ(GetCursorShape(), 0x76);
     EXPECT_EQ(WorldHeader.MapWindow.X1, 5);
     EXPECT_EQ(WorldHeader.MapWindow.X2, 60);
     EXPECT_EQ(Bytes("VWORLD.DAT")[22], 5);
