@@ -393,7 +393,11 @@ bool RemoveMap() {
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
     }
-    CurColour = 0x0F;
-    PutChar(cursorColumn, cursorRow, ' ');
+    // A damaged index may list the position twice; the mark stays for the other entry.
+    const auto twin = FindIndexNode(removal.Number);
+    uint8_t attribute = 0x0F;
+    if (twin != MapIndex.end()) MarkerColour(twin->Marker, attribute);
+    CurColour = attribute;
+    PutChar(cursorColumn, cursorRow, twin != MapIndex.end() ? MapMark : ' ');
     return true;
 }

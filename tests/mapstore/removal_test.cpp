@@ -173,3 +173,19 @@ TEST_F(MapRemoval, ACutAtAnyFileOperationLeavesTheOldOrTheNewWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapRemoval, APositionListedTwiceKeepsItsMarkForTheOtherEntry) {
+    MapIndexEntry twin{};
+    ASSERT_TRUE(FindMapEntry(MapNumberOf(30, 121), twin));
+    twin.Marker = 2;
+    MapIndex.push_back(twin);  // a damaged world file may hold this
+    MapCount = static_cast<uint16_t>(MapIndex.size());
+    ASSERT_TRUE(Remove(30, 121));
+    EXPECT_EQ(MapCount, 3);
+    EXPECT_EQ(CharAt(7, 3), 0xB0);
+    EXPECT_EQ(AttrAt(7, 3), 0x20);
+}
+
+}  // namespace
