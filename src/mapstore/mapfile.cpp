@@ -272,9 +272,12 @@ bool WriteNewMap(DosFile& map, uint32_t size) {
         return false;
     }
     CurMap.HotSpotCount = 0;
-    platform::DosClose(map);
-    SaveWorldFile();
-    return true;
+    if (SaveWorldFile()) return true;
+    // Without its entry on disk the map would be bytes nobody finds: take it back.
+    MapIndex.pop_back();
+    --MapCount;
+    if (platform::DosSeek(map, size) == DosOk) platform::DosTruncate(map);
+    return false;
 }
 
 bool OpenMapFileForWriting(DosFile& map, uint32_t& size) {
