@@ -1,5 +1,6 @@
 #include "shell/globals.h"
 
+#include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
@@ -10,6 +11,8 @@
 #include "shell/startup.h"
 #include "shell/worldfile.h"
 #include "spots/hotspots.h"
+#include "toolkit/picklist.h"
+#include "toolkit/progress.h"
 #include "toolkit/screen.h"
 
 void ResetProgramState(uint8_t videoMode) {
@@ -19,9 +22,12 @@ void ResetProgramState(uint8_t videoMode) {
     platform::ClearTermination();
     platform::ExitProc = nullptr;
     ResetToolkitState();
+    ResetPickListState();
+    ResetProgressState();
     ResetStartupState();
     ResetWorldFileState();
     ResetMapFileState();
     ResetHotSpotState();
     ResetConfigState();
+    ResetEditorState();
 }

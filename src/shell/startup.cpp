@@ -104,6 +104,7 @@ void ExitRoutine(int exitCode) {
 }
 
 void ResetStartupState() {
+    std::set_new_handler(nullptr);
     RedrawTitle = true;
     WelcomePending = true;
     StartCursorShape = 0;

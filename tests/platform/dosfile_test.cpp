@@ -1,0 +1,112 @@
+// DOS file services: result codes, names without regard to case, listings, fault injection.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dosfile.h"
+#include "support/scenario.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+class DosFiles : public testing_support::Scenario {};
+
+TEST_F(DosFiles, OpenOfAMissingFileReportsFileNotFound) {
+    DosFile f;
+    EXPECT_EQ(DosOpen("nothing.dat", OpenMode::ReadOnly, f), DosFileNotFound);
+    EXPECT_FALSE(f.IsOpen());
+}
+
+TEST_F(DosFiles, ShortReadIsAnErrorForExactReads) {
+    WriteFileBytes(Dir / "a.bin", {1, 2, 3});
+    DosFile f;
+    ASSERT_EQ(DosOpen("a.bin", OpenMode::ReadOnly, f), DosOk);
+    uint8_t buffer[5] = {};
+    EXPECT_EQ(DosReadExact(f, buffer, 5), DosDiskReadError);
+    DosSeek(f, 1);
+    uint32_t got = 0;
+    EXPECT_EQ(DosRead(f, buffer, 5, got), DosOk);
+    EXPECT_EQ(got, 2u);
+    DosClose(f);
+}
+
+TEST_F(DosFiles, NamesMatchWithoutRegardToCaseWhenTheExactNameIsMissing) {
+    std::filesystem::create_directory(Dir / "NEW");
+    WriteFileBytes(Dir / "NEW" / "VWORLD.DAT", {7});
+    DosFile f;
+    ASSERT_EQ(DosOpen("new/vworld.dat", OpenMode::ReadWrite, f), DosOk);
+    DosClose(f);
+    // Creating under another case writes the existing file, not a second one.
+    ASSERT_EQ(DosCreate("New/VWorld.dat", f), DosOk);
+    uint8_t b = 9;
+    DosWrite(f, &b, 1);
+    DosClose(f);
+    EXPECT_EQ(ReadFileBytes(Dir / "NEW" / "VWORLD.DAT"), std::vector<uint8_t>{9});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "NEW"),
+                            std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(DosFiles, TruncateCutsAtThePosition) {
+    WriteFileBytes(Dir / "t.bin", {1, 2, 3, 4, 5});
+    DosFile f;
+    ASSERT_EQ(DosOpen("t.bin", OpenMode::ReadWrite, f), DosOk);
+    DosSeek(f, 2);
+    EXPECT_EQ(DosTruncate(f), DosOk);
+    uint32_t size = 0;
+    DosFileSize(f, size);
+    EXPECT_EQ(size, 2u);
+    DosClose(f);
+}
+
+TEST_F(DosFiles, DirectoryListingIsSortedByNameAndTellsDirectories) {
+    std::filesystem::create_directory(Dir / "b");
+    std::filesystem::create_directory(Dir / "A");
+    WriteFileBytes(Dir / "c.txt", {});
+    std::vector<DosDirEntry> entries;
+    ASSERT_EQ(DosListDirectory(".", entries), DosOk);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].Name, "A");
+    EXPECT_TRUE(entries[0].IsDirectory);
+    EXPECT_EQ(entries[1].Name, "b");
+    EXPECT_EQ(entries[2].Name, "c.txt");
+    EXPECT_FALSE(entries[2].IsDirectory);
+}
+
+TEST_F(DosFiles, OpeningADirectoryAsAFileIsRefused) {
+    std::filesystem::create_directory(Dir / "d");
+    DosFile f;
+    EXPECT_EQ(DosOpen("d", OpenMode::ReadOnly, f), DosAccessDenied);
+}
+
+TEST_F(DosFiles, FailFaultFailsOnlyTheNthMutation) {
+    ArmFileFault(FileFaultKind::Fail, 2);
+    DosFile f;
+    ASSERT_EQ(DosCreate("x.bin", f), DosOk);  // 1
+    uint8_t b = 1;
+    EXPECT_EQ(DosWrite(f, &b, 1), DosDiskWriteError);  // 2
+    EXPECT_EQ(DosWrite(f, &b, 1), DosOk);              // 3
+    DosClose(f);
+    EXPECT_EQ(MutatingFileOperations(), 3);
+    EXPECT_EQ(ReadFileBytes(Dir / "x.bin").size(), 1u);
+}
+
+TEST_F(DosFiles, StopFaultFreezesTheDiskFromTheNthMutationOn) {
+    WriteFileBytes(Dir / "old.bin", {1});
+    ArmFileFault(FileFaultKind::Stop, 2);
+    DosFile f;
+    ASSERT_EQ(DosCreate("y.bin", f), DosOk);
+    uint8_t b = 1;
+    EXPECT_NE(DosWrite(f, &b, 1), DosOk);
+    EXPECT_NE(DosFlush(f), DosOk);
+    DosClose(f);
+    EXPECT_NE(DosRename("y.bin", "old.bin"), DosOk);
+    EXPECT_NE(DosDelete("old.bin"), DosOk);
+    EXPECT_TRUE(FileFaultStopped());
+    EXPECT_EQ(ReadFileBytes(Dir / "old.bin"), std::vector<uint8_t>{1});
+    EXPECT_TRUE(ReadFileBytes(Dir / "y.bin").empty());
+}
+
+}  // namespace
