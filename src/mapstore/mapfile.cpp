@@ -26,6 +26,7 @@ const char* const MapFileName = "VMAP.DAT";
 constexpr uint32_t HotSpotBytes = sizeof(HotSpot);
 constexpr int16_t MaxHotSpots = 80 * 20;
 constexpr uint32_t CopyChunkBytes = 32768;
+constexpr uint32_t CopyPieceBytes = 4u << 20;
 constexpr uint64_t MaxOffset = INT32_MAX;  // offsets in the index are signed 32-bit
 
 // Closes the file when the operation leaves, whichever way it leaves.
@@ -115,16 +116,18 @@ private:
     int Shift = 0;
 };
 
-// Copies `count` bytes from `start` of one file to the other's position.
+// Copies `count` bytes from `start` of one file to the other's position, in
+// pieces large enough for the system to copy quickly and small enough for the
+// progress window to move. Each piece is sent on its way to the disk at once.
 bool CopyRange(DosFile& from, uint32_t start, uint64_t count, DosFile& to, uint8_t* buffer,
                CopyProgress& progress) {
     if (platform::DosSeek(from, start) != DosOk) return false;
     while (count > 0) {
-        const auto want = static_cast<uint32_t>(std::min<uint64_t>(count, CopyChunkBytes));
-        if (platform::DosReadExact(from, buffer, want) != DosOk) return false;
-        if (platform::DosWrite(to, buffer, want) != DosOk) return false;
-        count -= want;
-        progress.Add(want);
+        const auto piece = static_cast<uint32_t>(std::min<uint64_t>(count, CopyPieceBytes));
+        if (platform::DosCopy(from, to, piece, buffer, CopyChunkBytes) != DosOk) return false;
+        platform::DosStartFlush(to);
+        count -= piece;
+        progress.Add(piece);
     }
     return true;
 }
