@@ -238,9 +238,10 @@ bool WriteMovingMap(DosFile& map, uint32_t size, std::list<MapIndexEntry>::itera
 bool WriteMapInPlace(DosFile& map, uint32_t size, const MapIndexEntry& entry,
                      std::list<MapIndexEntry>::iterator next) {
     const std::vector<uint8_t> image = MapImage();
-    const uint64_t end = uint64_t(entry.Offset) + image.size();
-    if (entry.Offset < 0 || uint64_t(entry.Offset) > size ||
-        (next != MapIndex.end() && end > uint64_t(std::max<int32_t>(next->Offset, 0))) || end > MaxOffset) {
+    const int64_t offset = entry.Offset;
+    const int64_t nextOffset = next != MapIndex.end() ? int64_t{next->Offset} : int64_t{MaxOffset};
+    const int64_t end = offset + int64_t(image.size());
+    if (offset < 0 || offset > int64_t{size} || end > nextOffset || end > int64_t{MaxOffset}) {
         ShowMapWriteError("The map index does not match VMAP.DAT; nothing was written.");
         return false;
     }
