@@ -215,6 +215,69 @@ int DosFileSize(DosFile& file, uint32_t& size) {
     return DosOk;
 }
 
+namespace {
+
+// The kernel's own copy; false when it cannot copy between these files at all,
+// so that the caller falls back to reading and writing.
+bool KernelCopy(DosFile& from, DosFile& to, uint32_t count, uint32_t& done, int& result) {
+    done = 0;
+    result = DosOk;
+    while (done < count) {
+        ssize_t n = ::copy_file_range(from.Handle, nullptr, to.Handle, nullptr, count - done, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                              errno == EOPNOTSUPP || errno == EBADF)) {
+                return false;
+            }
+            result = DosDiskWriteError;
+            return true;
+        }
+        if (n == 0) {
+            result = DosDiskReadError;
+            return true;
+        }
+        done += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t bufferSize) {
+    if (!from.IsOpen() || !to.IsOpen()) return DosInvalidHandle;
+    if (!MutationAllowed()) return DosDiskWriteError;
+    uint32_t done = 0;
+    int result = DosOk;
+    if (KernelCopy(from, to, count, done, result)) return result;
+    if (buffer == nullptr || bufferSize == 0) return DosNotEnoughMemory;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < count) {
+        const uint32_t want = std::min(bufferSize, count - done);
+        uint32_t got = 0;
+        result = DosRead(from, bytes, want, got);
+        if (result != DosOk) return result;
+        if (got < want) return DosDiskReadError;
+        const char* in = bytes;
+        while (got > 0) {
+            ssize_t n = ::write(to.Handle, in, got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return DosDiskWriteError;
+            in += n;
+            got -= static_cast<uint32_t>(n);
+            done += static_cast<uint32_t>(n);
+        }
+    }
+    return DosOk;
+}
+
+int DosStartFlush(DosFile& file) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    // Only a hint: DosFlush is what waits for the data, so a refusal is no error.
+    ::sync_file_range(file.Handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return DosOk;
+}
+
 int DosTruncate(DosFile& file) {
     if (!file.IsOpen()) return DosInvalidHandle;
     if (!MutationAllowed()) return DosDiskWriteError;

@@ -39,10 +39,10 @@ TEST_F(MapFileTest, ADefaultMapIsNamedByItsGroupedNumber) {
         MakeDefaultMap(entry);
         EXPECT_EQ(CurMap.Name.Get(), c.Name);
         EXPECT_EQ(CurMap.RandomKre.Get(), "RANDOM");
-        EXPECT_EQ(CurMap.Chance, 0);
-        EXPECT_EQ(CurMap.HotSpotCount, 0);
-        EXPECT_EQ(entry.Number, MapNumberOf(c.Row, c.Column));
-        EXPECT_EQ(entry.Offset, 0);
+        EXPECT_EQ(+CurMap.Chance, 0);
+        EXPECT_EQ(+CurMap.HotSpotCount, 0);
+        EXPECT_EQ(+entry.Number, MapNumberOf(c.Row, c.Column));
+        EXPECT_EQ(+entry.Offset, 0);
         EXPECT_EQ(entry.Marker, 1);
         EXPECT_TRUE(HotSpotList.empty());
     }
@@ -113,7 +113,7 @@ TEST_F(MapFileTest, AHotSpotMoreOnTheFirstOfThreeMapsMovesTheOthersBy23Bytes) {
     EXPECT_EQ(OffsetOf(3), thirdAt + 23);
     EXPECT_EQ(StoredMap(2), second);
     EXPECT_EQ(StoredMap(3), third);
-    EXPECT_EQ(CurMap.HotSpotCount, 4);
+    EXPECT_EQ(+CurMap.HotSpotCount, 4);
 
     // The index on disk says the same, and the map reads back with its new spot.
     LoadWorld();
@@ -184,7 +184,7 @@ TEST_F(MapFileTest, ReadMapTakesTheRecordAndItsHotSpots) {
     CurMap = MapRecord{};
     ASSERT_TRUE(ReadMap(1));
     EXPECT_EQ(CurMap.Cells[0][0].Char, 'a');
-    EXPECT_EQ(CurMap.HotSpotCount, 3);
+    EXPECT_EQ(+CurMap.HotSpotCount, 3);
     ASSERT_EQ(HotSpotListCount(), 3);
     EXPECT_EQ(HotSpotList.front().Command.Get(), "KRE SPOT97-0");
     EXPECT_EQ(HotSpotList.back().Column, 3);
@@ -210,7 +210,7 @@ TEST_F(MapFileTest, AStoredHotSpotCountOutsideTheMapMakesReadMapFail) {
         FreeHotSpotList();
         AppendHotSpot(MakeSpot(2, 2, "kept"));
         EXPECT_FALSE(ReadMap(1)) << count;
-        EXPECT_EQ(CurMap.HotSpotCount, count);  // the record read stays in memory
+        EXPECT_EQ(+CurMap.HotSpotCount, count);  // the record read stays in memory
         ASSERT_EQ(HotSpotListCount(), 1);
         EXPECT_EQ(HotSpotList.front().Command.Get(), "kept");
     }
@@ -255,7 +255,11 @@ TEST_F(MapFileTest, AnIndexThatDoesNotFitTheFileRefusesTheSave) {
     const Case cases[] = {
         {"next map past the end", [](auto& index) { std::next(index.begin())->Offset = 50'000'000; }},
         {"last map past the end", [](auto& index) { index.back().Offset = 2'000'000'000; }},
-        {"maps out of order", [](auto& index) { std::swap(std::next(index.begin())->Offset, index.back().Offset); }},
+        {"maps out of order", [](auto& index) {
+             const int32_t second = std::next(index.begin())->Offset;
+             std::next(index.begin())->Offset = index.back().Offset;
+             index.back().Offset = second;
+         }},
         {"negative offset", [](auto& index) { index.back().Offset = -8043; }},
         {"overlapping maps", [](auto& index) { std::next(index.begin())->Offset = 100; }},
     };

@@ -49,10 +49,10 @@ TEST_F(WorldFileTest, LoadingReplacesTheHotSpotListAndTheIndex) {
     EXPECT_TRUE(HotSpotList.empty());
     EXPECT_EQ(WorldHeader.Name.Get(), "Elm");
     ASSERT_EQ(MapCount, 2);
-    EXPECT_EQ(MapIndex.front().Number, 241);
+    EXPECT_EQ(+MapIndex.front().Number, 241);
     EXPECT_EQ(MapIndex.front().Marker, 2);
-    EXPECT_EQ(MapIndex.back().Number, 5);
-    EXPECT_EQ(MapIndex.back().Offset, 8043);
+    EXPECT_EQ(+MapIndex.back().Number, 5);
+    EXPECT_EQ(+MapIndex.back().Offset, 8043);
 }
 
 TEST_F(WorldFileTest, ThreeMapsMakeAFileOfThreeEntriesInTheOrderAdded) {
@@ -77,7 +77,7 @@ TEST_F(WorldFileTest, TrailingBytesThatAreNoWholeEntryAreIgnored) {
     WriteFileBytes(World / "VWORLD.DAT", file);
     LoadWorld();
     ASSERT_EQ(MapCount, 1);
-    EXPECT_EQ(MapIndex.front().Number, 10);
+    EXPECT_EQ(+MapIndex.front().Number, 10);
 }
 
 TEST_F(WorldFileTest, AShortHeaderKeepsTheDefaultsForTheBytesItLacks) {
@@ -222,10 +222,10 @@ TEST_F(WorldFileTest, FindReturnsTheFirstEntryWithTheNumber) {
     AppendMapEntry({4, 20, 2});
     MapIndexEntry found{0, -1, 9};
     ASSERT_TRUE(FindMapEntry(4, found));
-    EXPECT_EQ(found.Offset, 10);
+    EXPECT_EQ(+found.Offset, 10);
     MapIndexEntry untouched{1, 2, 2};
     EXPECT_FALSE(FindMapEntry(5, untouched));
-    EXPECT_EQ(untouched.Offset, 2);
+    EXPECT_EQ(+untouched.Offset, 2);
     FreeMapIndex();
     EXPECT_EQ(MapCount, 0);
     EXPECT_TRUE(MapIndex.empty());
