@@ -189,3 +189,33 @@ TEST_F(MapRemoval, APositionListedTwiceKeepsItsMarkForTheOtherEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+class LargerWorldRemoval : public storage_tests::WorldTest {};
+
+TEST_F(LargerWorldRemoval, ATailOfManyChunksIsCopiedWhole) {
+    LoadWorld();
+    std::vector<std::vector<uint8_t>> maps;
+    for (uint16_t column = 1; column <= 12; ++column) {
+        AddMap(5, column, static_cast<uint8_t>('A' + column), column % 4);
+        maps.push_back(StoredMap(MapNumberOf(5, column)));
+    }
+    CurRow = 5;
+    CurCol = 2;
+    ASSERT_TRUE(RemoveMap());
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < maps.size(); ++i) {
+        if (i != 1) expected.insert(expected.end(), maps[i].begin(), maps[i].end());
+    }
+    EXPECT_GT(expected.size(), 2u * 32768u);  // more than two chunks behind the removed map
+    EXPECT_EQ(Bytes("VMAP.DAT"), expected);
+    LoadWorld();
+    ASSERT_TRUE(ReadMap(MapNumberOf(5, 12)));
+    EXPECT_EQ(CurMap.Cells[10][5].Char, 'A' + 12);
+    EXPECT_EQ(HotSpotListCount(), 0);
+    ASSERT_TRUE(ReadMap(MapNumberOf(5, 11)));
+    EXPECT_EQ(HotSpotListCount(), 3);
+}
+
+}  // namespace
