@@ -168,7 +168,6 @@ KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
     return KeyResult::Stay;
 }
 
-
 // --- Removing a map -----------------------------------------------------------
 //
 // The rest of VMAP.DAT is not moved in place: a kill or a full disk in the
