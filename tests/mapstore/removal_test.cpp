@@ -219,3 +219,50 @@ TEST_F(LargerWorldRemoval, ATailOfManyChunksIsCopiedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the progress window's rows each time the screen is shown.
+class ProgressRecorder : public platform::HeadlessFrontEnd {
+public:
+    void Present(const platform::ScreenState& screen) override {
+        HeadlessFrontEnd::Present(screen);
+        Title.push_back(Row(screen, 11));
+        Bar.push_back(Row(screen, 13));
+    }
+    static std::string Row(const platform::ScreenState& screen, int row) {
+        std::string text;
+        for (int column = 14; column <= 68; ++column) {
+            text += static_cast<char>(screen.Cells[((row - 1) * 80 + column - 1) * 2]);
+        }
+        return text;
+    }
+    std::vector<std::string> Title, Bar;
+};
+
+class RemovalProgress : public MapRemoval {
+protected:
+    void SetUp() override {
+        MapRemoval::SetUp();
+        platform::InstallFrontEnd(&Recorder);
+    }
+    ProgressRecorder Recorder;
+};
+
+TEST_F(RemovalProgress, TheLastMapShowsAFullBarAtOnce) {
+    ASSERT_TRUE(Remove(31, 120));
+    ASSERT_FALSE(Recorder.Title.empty());
+    EXPECT_EQ(Recorder.Title.front().substr(0, 19), "Removing Map #7320.");
+    EXPECT_EQ(Recorder.Bar.front().substr(0, 50), std::string(50, '\xDB'));
+    EXPECT_NE(Recorder.Bar.front().find("100%"), std::string::npos);
+}
+
+TEST_F(RemovalProgress, TheBarFollowsTheMovedRest) {
+    ASSERT_TRUE(Remove(30, 120));
+    ASSERT_FALSE(Recorder.Bar.empty());
+    EXPECT_EQ(Recorder.Title.front().substr(0, 19), "Removing Map #7080.");
+    EXPECT_EQ(Recorder.Bar.back().substr(0, 50), std::string(50, '\xDB'));
+    EXPECT_EQ(RowText(11).find("Removing"), std::string::npos);  // the window is gone
+}
+
+}  // namespace
