@@ -97,7 +97,7 @@ bool FindTopic(DosFile& file, uint32_t indexOffset, std::string_view key, TopicS
 }
 
 // The topic's text, read in one piece. A span reaching past the end of the
-// file gives what is there.
+// file gives what is there; one that starts behind the end is no topic.
 bool ReadTopicText(DosFile& file, const TopicSpan& span, std::vector<uint8_t>& text) {
     const auto size = static_cast<uint16_t>(span.End - span.Start);
     const auto offset = static_cast<uint16_t>(span.Start + PositionBase);
@@ -105,6 +105,7 @@ bool ReadTopicText(DosFile& file, const TopicSpan& span, std::vector<uint8_t>& t
     text.resize(size);
     uint32_t got = 0;
     if (platform::DosRead(file, text.data(), size, got) != platform::DosOk) return false;
+    if (got == 0 && size > 0) return false;
     text.resize(got);
     return true;
 }
