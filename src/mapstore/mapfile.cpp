@@ -78,10 +78,11 @@ bool WriteImageAt(DosFile& map, uint32_t size, uint32_t offset, const std::vecto
         platform::DosFlush(map) == DosOk) {
         return true;
     }
-    if (platform::DosSeek(map, offset) == DosOk && !old.empty()) {
-        platform::DosWrite(map, old.data(), static_cast<uint32_t>(old.size()));
-    }
-    if (end > size && platform::DosSeek(map, size) == DosOk) platform::DosTruncate(map);
+    // Only old bytes put back whole may be followed by the cut: a map cut to its
+    // old length but holding the new record would be neither map.
+    const bool restored = platform::DosSeek(map, offset) == DosOk &&
+                          (old.empty() || platform::DosWrite(map, old.data(), static_cast<uint32_t>(old.size())) == DosOk);
+    if (restored && end > size && platform::DosSeek(map, size) == DosOk) platform::DosTruncate(map);
     return false;
 }
 
@@ -158,8 +159,9 @@ bool WriteMovedWorld(const std::vector<uint8_t>& index) {
 }
 
 void RemoveMovedFiles() {
-    // The world file first: a map file left alone is never taken for a finished save.
-    platform::DosDelete(WorldFile(MovedWorldName));
+    // The world file first, and the map file only once it is gone: a world file
+    // left alone would be taken for a save that only lacks its last rename.
+    if (platform::DosDelete(WorldFile(MovedWorldName)) != DosOk && FileExists(WorldFile(MovedWorldName))) return;
     platform::DosDelete(WorldFile(MovedMapName));
 }
 

@@ -19,6 +19,7 @@ struct FaultPlan {
     int At = 0;
     int Count = 0;
     bool Stopped = false;
+    std::vector<int> FailAlso;
 };
 
 FaultPlan Fault;
@@ -27,6 +28,9 @@ FaultPlan Fault;
 bool MutationAllowed() {
     ++Fault.Count;
     if (Fault.Stopped) return false;
+    if (std::find(Fault.FailAlso.begin(), Fault.FailAlso.end(), Fault.Count) != Fault.FailAlso.end()) {
+        return false;
+    }
     if (Fault.Kind == FileFaultKind::None || Fault.Count != Fault.At) return true;
     if (Fault.Kind == FileFaultKind::Stop) Fault.Stopped = true;
     return false;
@@ -362,7 +366,14 @@ bool DosQueryEntry(const std::string& path, bool& isDirectory) {
 }
 
 void ArmFileFault(FileFaultKind kind, int operationNumber) {
-    Fault = FaultPlan{kind, operationNumber, 0, false};
+    Fault = FaultPlan{};
+    Fault.Kind = kind;
+    Fault.At = operationNumber;
+}
+
+void ArmFileFaults(std::vector<int> failingOperations) {
+    Fault = FaultPlan{};
+    Fault.FailAlso = std::move(failingOperations);
 }
 
 void DisarmFileFault() { Fault = FaultPlan{}; }

@@ -87,6 +87,8 @@ std::string ResolveCase(const std::string& path);
 // mutating call fail without effect, as if the process had died there.
 enum class FileFaultKind { None, Fail, Stop };
 void ArmFileFault(FileFaultKind kind, int operationNumber);
+// Each listed mutating operation fails without effect; the others succeed.
+void ArmFileFaults(std::vector<int> failingOperations);
 void DisarmFileFault();
 int MutatingFileOperations();  // counted since the last Arm/Disarm
 bool FileFaultStopped();

@@ -113,8 +113,13 @@ bool FinishPendingWorld() {
 void RecoverWorldFiles() {
     // Kept for the next attempt when the rename cannot be done now.
     if (!FinishPendingWorld()) return;
-    // The world file goes first: a map file alone is never taken for a finished save.
-    for (const char* name : {MovedWorldName, MovedMapName, WorldTempName}) {
+    // The world file goes first, and the map file only once it is gone: a world
+    // file left alone would be taken for a save that only lacks its last rename.
+    if (FileExists(WorldFile(MovedWorldName)) &&
+        platform::DosDelete(WorldFile(MovedWorldName)) != platform::DosOk) {
+        return;
+    }
+    for (const char* name : {MovedMapName, WorldTempName}) {
         if (FileExists(WorldFile(name))) platform::DosDelete(WorldFile(name));
     }
 }

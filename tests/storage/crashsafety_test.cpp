@@ -59,9 +59,14 @@ protected:
 
     // Runs the change with a fault planned at one mutating file operation.
     bool RunWithFault(platform::FileFaultKind kind, int at) {
+        return RunArmed([&] { platform::ArmFileFault(kind, at); });
+    }
+
+    template <typename Arm>
+    bool RunArmed(Arm arm) {
         BuildWorld();
         for (int i = 0; i < 20; ++i) Keys.PushKey(0x1C0D);  // for the warning boxes
-        platform::ArmFileFault(kind, at);
+        arm();
         const bool saved = GetParam().Run(*this);
         Operations = platform::MutatingFileOperations();
         platform::DisarmFileFault();
@@ -94,6 +99,29 @@ TEST_P(CrashSafetyTest, AReloadShowsTheOldWorldOrTheNewOneNeverAMix) {
         const std::vector<uint8_t> seen = Observe();
         EXPECT_TRUE(seen == (saved ? after : before))
             << "operation " << at << " failed; the save reported " << (saved ? "success" : "failure");
+    }
+}
+
+// Two operations that fail (a rename and then the clean-up after it, say) must
+// not leave a half-finished save that the next load takes for a whole one. A
+// write that failed and whose undoing failed too may leave the new map in
+// place although the save was reported as failed; never a mix of the two.
+TEST_P(CrashSafetyTest, AnyTwoFailedOperationsLeaveTheOldWorldOrTheNewOne) {
+    BuildWorld();
+    const std::vector<uint8_t> before = Observe();
+    ASSERT_TRUE(RunWithFault(platform::FileFaultKind::None, 0));
+    const int operations = Operations;
+    const std::vector<uint8_t> after = Observe();
+    for (int first = 1; first <= operations; ++first) {
+        for (int second = first + 1; second <= operations + 1; ++second) {
+            const bool saved = RunArmed([&] { platform::ArmFileFaults({first, second}); });
+            const std::vector<uint8_t> seen = Observe();
+            EXPECT_TRUE(seen == before || seen == after) << "operations " << first << " and " << second << " failed";
+            // What was reported as saved is there.
+            if (saved) {
+                EXPECT_EQ(seen, after) << "operations " << first << " and " << second << " failed";
+            }
+        }
     }
 }
 

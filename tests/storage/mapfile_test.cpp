@@ -216,6 +216,31 @@ TEST_F(MapFileTest, AStoredHotSpotCountOutsideTheMapMakesReadMapFail) {
     }
 }
 
+TEST_F(MapFileTest, AMapWithAnImpossibleCountIsRewrittenInItsPlaceByTheSaveThatFollows) {
+    LoadWorld();
+    AddMap(1, 1, 'a', 0);
+    AddMap(1, 2, 'b', 0);
+    AddMap(1, 3, 'c', 1);
+    const std::vector<uint8_t> third = StoredMap(3);
+    std::vector<uint8_t> file = Bytes("VMAP.DAT");
+    const int16_t impossible = 1601;
+    std::memcpy(file.data() + 8043 + 41, &impossible, 2);
+    WriteFileBytes(World / "VMAP.DAT", file);
+
+    CurRow = 1;
+    CurCol = 2;
+    ASSERT_FALSE(ReadMap(2));
+    FreeHotSpotList();
+    AppendHotSpot(MakeSpot(8, 8, "GN 3"));
+    ASSERT_TRUE(SaveMap());
+    ASSERT_TRUE(ReadMap(2));
+    EXPECT_EQ(CurMap.Cells[0][0].Char, 'b');
+    EXPECT_EQ(HotSpotListCount(), 1);
+    EXPECT_EQ(OffsetOf(3), 2 * 8043 + 23);
+    EXPECT_EQ(StoredMap(3), third);
+    EXPECT_EQ(SizeOf("VMAP.DAT"), 3u * 8043u + 2u * 23u);
+}
+
 TEST_F(MapFileTest, ReadMapFailsWhenTheRecordCannotBeHadWhole) {
     LoadWorld();
     AddMap(1, 1, 'a', 0);
