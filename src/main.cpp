@@ -15,6 +15,7 @@ int main() {
         return 1;
     }
     auto frontEnd = platform::MakeTerminalFrontEnd();
+    if (!frontEnd) return 1;
     platform::InstallFrontEnd(frontEnd.get());
     platform::ResetVideo(frontEnd->InitialVideoMode());
     try {

@@ -1,0 +1,120 @@
+#include "platform/cellstyle.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+// xterm's 256-colour palette entries nearest the VGA colours.
+constexpr std::array<int, 16> NearestOf256 = {16, 19, 34, 37, 124, 127, 130, 248,
+                                              240, 63, 83, 87, 203, 207, 227, 231};
+// VGA numbers blue first, ANSI numbers red first.
+constexpr std::array<int, 8> AnsiOfVga = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The monochrome adapter: underline, reverse, invisible, bright, blinking.
+CellLook MonochromeLook(uint8_t character, uint8_t attribute, bool blink) {
+    CellLook look;
+    look.Glyph = Cp437ToUnicode(character);
+    const int foreground = attribute & 0x07;
+    const int background = (attribute >> 4) & 0x07;
+    if (foreground == 0 && background == 0) {
+        look.Glyph = U' ';  // black on black shows nothing
+        return look;
+    }
+    look.Reverse = foreground == 0 && background == 7;
+    look.Underline = foreground == 1 && background == 0;
+    look.Bold = (attribute & 0x08) != 0;
+    look.Blink = blink && (attribute & 0x80) != 0;
+    return look;
+}
+
+}  // namespace
+
+int TerminalColour(int vgaColour, ColourDepth depth) {
+    vgaColour &= 0x0F;
+    switch (depth) {
+    case ColourDepth::Full: return NearestOf256[static_cast<size_t>(vgaColour)];
+    case ColourDepth::Sixteen: return AnsiOfVga[static_cast<size_t>(vgaColour & 7)] + (vgaColour & 8);
+    case ColourDepth::Eight: return AnsiOfVga[static_cast<size_t>(vgaColour & 7)];
+    case ColourDepth::None: break;
+    }
+    return -1;
+}
+
+CellLook LookOfCell(uint8_t character, uint8_t attribute, ColourDepth depth, bool blink) {
+    if (depth == ColourDepth::None) return MonochromeLook(character, attribute, blink);
+    CellLook look;
+    look.Glyph = Cp437ToUnicode(character);
+    int foreground = attribute & 0x0F;
+    int background = blink ? (attribute >> 4) & 0x07 : (attribute >> 4) & 0x0F;
+    look.Blink = blink && (attribute & 0x80) != 0;
+    if (depth == ColourDepth::Eight) {
+        look.Bold = (foreground & 8) != 0;  // bright colours are bold ones on eight-colour terminals
+        foreground &= 7;
+        background &= 7;
+    }
+    look.ForegroundVga = foreground;
+    look.BackgroundVga = background;
+    look.Foreground = TerminalColour(foreground, depth);
+    look.Background = TerminalColour(background, depth);
+    return look;
+}
+
+int ColourPairOf(int foregroundVga, int backgroundVga, ColourDepth depth) {
+    const int foregrounds = depth == ColourDepth::Eight ? 8 : 16;
+    return (backgroundVga * foregrounds + foregroundVga) ^ 7;
+}
+
+int ColourPairCount(ColourDepth depth, bool brightBackgrounds) {
+    switch (depth) {
+    case ColourDepth::None: return 0;
+    case ColourDepth::Eight: return 64;
+    default: return brightBackgrounds ? 256 : 128;
+    }
+}
+
+CursorLook CursorLookOf(uint8_t firstLine, uint8_t lastLine, uint8_t videoMode) {
+    const int height = videoMode == 7 ? 14 : 8;
+    // Bit 5 of the first line switches the cursor off, as does a start below the end.
+    if ((firstLine & 0x20) != 0 || firstLine > lastLine) return CursorLook::Hidden;
+    const int first = firstLine & 0x1F;
+    const int last = lastLine & 0x1F;
+    const int covered = (last >= height ? height - 1 : last) - first + 1;
+    if (covered <= 0) return CursorLook::Hidden;
+    if (covered * 10 <= height * 3) return CursorLook::Underline;
+    if (covered * 100 <= height * 65) return CursorLook::HalfBlock;
+    return CursorLook::Block;
+}
+
+std::string CursorShapeSequence(CursorLook look, CursorControl control) {
+    if (look == CursorLook::Hidden) return "";
+    if (control == CursorControl::LinuxConsole) {
+        switch (look) {
+        case CursorLook::Underline: return "\x1b[?2c";
+        case CursorLook::HalfBlock: return "\x1b[?4c";
+        default: return "\x1b[?6c";
+        }
+    }
+    if (control == CursorControl::Decscusr) {
+        // Blinking, as the PC's cursor; a terminal's nearest to half a cell is the bar.
+        switch (look) {
+        case CursorLook::Underline: return "\x1b[3 q";
+        case CursorLook::HalfBlock: return "\x1b[5 q";
+        default: return "\x1b[1 q";
+        }
+    }
+    return "";
+}
+
+std::string CursorResetSequence(CursorControl control) {
+    switch (control) {
+    case CursorControl::LinuxConsole: return "\x1b[?0c";
+    case CursorControl::Decscusr: return "\x1b[0 q";
+    case CursorControl::None: break;
+    }
+    return "";
+}
+
+}  // namespace platform
