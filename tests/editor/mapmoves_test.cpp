@@ -223,6 +223,24 @@ TEST_F(MapMoves, AltGToANumberWithoutAMapStaysAfterThePrompt) {
     EXPECT_TRUE(IsUnchanged(false, Rect, state.Name, state.RandomKre, state.Chance));
 }
 
+TEST_F(MapMoves, TemplateEditorNeverJumpsToAMap) {
+    AddMapWithFace(2, 1, 'G');
+    const size_t size = MapFileSize();
+    CurColour = 0x0F;
+    PutChar(1, 1, 'T');  // the template on the screen
+    HotSpotGrid(20, 10).Command.Set("GN 241,1,1");  // left in the grids by the last map
+    EditorState state = StateAt(20, 10);
+    Press(state, key::Enter, true);
+    EXPECT_EQ(state.CursorColumn, 1);
+    EXPECT_EQ(state.CursorRow, 11);
+    Keys.PushText("241\r");
+    Press(state, key::AltG, true);
+    EXPECT_EQ(Keys.KeysLeft(), 4u);  // no box was opened
+    EXPECT_EQ(CurRow, 5);
+    EXPECT_EQ(CharAt(1, 1), 'T');
+    EXPECT_EQ(MapFileSize(), size);
+}
+
 class NamingAMap : public EditorScenario {
 protected:
     void SetUp() override {
