@@ -5,6 +5,7 @@
 #include "editor/editor_fixture.h"
 #include "editor/grids.h"
 #include "editor/modes.h"
+#include "editor/status.h"
 #include "platform/video.h"
 #include "shell/config.h"
 #include "shell/startup.h"
@@ -170,6 +171,54 @@ TEST_F(EditingLoop, TemplateEditorShowsTheStoredTemplateAndTheWorldName) {
         EXPECT_EQ(CurMode, 1);
     };
     RunTemplateEditor({key::Esc});
+}
+
+}  // namespace
+}  // namespace editor_testing
+
+namespace editor_testing {
+namespace {
+
+// A help file with one line for the map editor and one for the template editor.
+std::vector<uint8_t> TwoTopicHelpFile() {
+    std::vector<uint8_t> file(25, 0);
+    const std::string texts = "Map help\r\nTpl help\r\n";
+    const uint32_t index = 29 + static_cast<uint32_t>(texts.size()) + 1;
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(index >> (8 * i)));
+    file.insert(file.end(), texts.begin(), texts.end());
+    file.push_back(0);
+    auto entry = [&](const std::string& key, uint16_t position) {
+        file.push_back(static_cast<uint8_t>(key.size()));
+        file.insert(file.end(), key.begin(), key.end());
+        file.resize(file.size() + 8 - key.size(), 0);
+        file.push_back(static_cast<uint8_t>(position));
+        file.push_back(static_cast<uint8_t>(position >> 8));
+    };
+    entry("EDITMAP", 1);
+    entry("EDITTEMP", 11);
+    return file;
+}
+
+using HelpKey = EditingLoop;
+
+TEST_F(HelpKey, TabShowsTheTopicOfTheModeAndPutsTheScreenBack) {
+    testing_support::WriteFileBytes(Dir / "tessamir.hlp", TwoTopicHelpFile());
+    std::vector<std::string> shown;
+    Keys.OnWaitKey = [&] { shown.push_back(RowText(2)); };
+    const auto before = Snapshot();
+    EditorState state = StateAt(40, 10);
+    Keys.PushKey(key::Esc);  // closes the help
+    Press(state, key::Tab);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Map help"), std::string::npos) << shown[0];
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(CharAt(40, 10), ' ');  // Tab draws nothing
+    shown.clear();
+    ShowMode(1);
+    Keys.PushKey(key::Esc);
+    Press(state, key::Tab, true);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Tpl help"), std::string::npos) << shown[0];
 }
 
 }  // namespace
