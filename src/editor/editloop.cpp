@@ -1,5 +1,6 @@
 #include <string>
 
+#include "editor/editloop.h"
 #include "editor/editor.h"
 #include "editor/grids.h"
 #include "editor/keys.h"
@@ -44,16 +45,6 @@ void StartState(bool isTemplate, EditorState& s, const EditRect& rect) {
     if (isTemplate) DrawTemplate();
 }
 
-void EditOneKey(bool isTemplate, EditorState& s, const EditRect& rect) {
-    ShowPosition(s.CursorColumn, s.CursorRow, rect.X1, rect.Y1);
-    if (!isTemplate) ShowHotSpotCommand(s.CursorColumn, s.CursorRow, s.LastCommand);
-    platform::ConGotoXY(s.CursorColumn, s.CursorRow);
-    ShowCursorArrows(s.CursorColumn, s.CursorRow, rect.Y1, rect.Y2);
-    const uint16_t key = ReadKeyCode();
-    HandleKey(key, isTemplate, s, rect);
-    HideCursorArrows();
-}
-
 void DrawMapCells(const EditRect& window) {
     for (uint8_t row = window.Y1; row <= window.Y2; ++row) {
         for (uint8_t column = window.X1; column <= window.X2; ++column) {
@@ -83,6 +74,16 @@ void FillGrids() {
 }
 
 }  // namespace
+
+void EditOneKey(bool isTemplate, EditorState& s, const EditRect& rect) {
+    ShowPosition(s.CursorColumn, s.CursorRow, rect.X1, rect.Y1);
+    if (!isTemplate) ShowHotSpotCommand(s.CursorColumn, s.CursorRow, s.LastCommand);
+    platform::ConGotoXY(s.CursorColumn, s.CursorRow);
+    ShowCursorArrows(s.CursorColumn, s.CursorRow, rect.Y1, rect.Y2);
+    const uint16_t key = ReadKeyCode();
+    HandleKey(key, isTemplate, s, rect);
+    HideCursorArrows();
+}
 
 void EditLoop(bool isTemplate, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
     const EditRect rect = MakeEditRect(x1, y1, x2, y2);

@@ -121,12 +121,14 @@ bool HandleCharSetKey(uint16_t key, EditorState& s) {
 
 // Enter: a "GN" hot spot leads to another map; on anything else the cursor
 // goes to the start of the next row. False when the key is left to drawing.
-bool HandleEnter(EditorState& s, const EditRect& rect) {
+// The template editor never leaves for a map: the screen holds the template,
+// which the save prompt of a map would take for the map's cells.
+bool HandleEnter(bool isTemplate, EditorState& s, const EditRect& rect) {
     const std::string command = HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get();
     const std::string upper = UpperCase(command);
     // Opening a script event in the text editor comes with the external programs.
     if (upper.rfind("KRE", 0) == 0) return false;
-    if (upper.rfind("GN", 0) == 0) {
+    if (!isTemplate && upper.rfind("GN", 0) == 0) {
         FollowGoCommand(command, s, rect);
         return true;
     }
@@ -197,7 +199,7 @@ bool HandleCharacterKey(uint8_t character, bool isTemplate, EditorState& s, cons
 
 // The commands that follow Tab in the table, up to Backspace; false for keys
 // that are none of them.
-bool HandleEditingKey(uint16_t key, EditorState& s, const EditRect& rect) {
+bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditRect& rect) {
     if (key == KeyTab) {
         ShowHelp();
     } else if (ScanOf(key) == ScanInsert) {
@@ -206,9 +208,9 @@ bool HandleEditingKey(uint16_t key, EditorState& s, const EditRect& rect) {
         PickUpColour(s);
     } else if (HandleCharSetKey(key, s)) {
     } else if (key == KeyEnter) {
-        return HandleEnter(s, rect);
+        return HandleEnter(isTemplate, s, rect);
     } else if (key == KeyAltG) {
-        JumpToMapByNumber(s, rect);
+        if (!isTemplate) JumpToMapByNumber(s, rect);
     } else if (ScanOf(key) == ScanDelete) {
         DeleteAtCursor(s, rect);
     } else if (CharOf(key) == CharBackspace) {
@@ -247,7 +249,7 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleMapMoveKey(scan, isTemplate, state, rect)) return;
     if (HandleColourKey(scan, state)) return;
     if (HandleCharacterKey(CharOf(key), isTemplate, state, rect)) return;
-    if (HandleEditingKey(key, state, rect)) return;
+    if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
     DrawCharacter(key, state, rect);
 }

@@ -99,16 +99,20 @@ void ShowPosition(uint8_t column, uint8_t row, uint8_t x1, uint8_t y1) {
     CurColour = saved;
 }
 
+static void DrawSetLabels() {
+    CurColour = LabelColour;
+    for (int i = 1; i <= 10; ++i) {
+        WriteAt(static_cast<uint8_t>(36 + 4 * i), KeyLineRow, " " + IntToText(i) + "= ");
+    }
+}
+
 void DrawKeyLine() {
     CurColour = PositionColour;
     ClearRowAt(KeyLineRow);
     WriteAt(1, KeyLineRow, "(");
     CurColour = SetColour;
     WriteAt(34, KeyLineRow, "Set:");
-    CurColour = LabelColour;
-    for (int i = 1; i <= 10; ++i) {
-        WriteAt(static_cast<uint8_t>(36 + 4 * i), KeyLineRow, " " + IntToText(i) + "= ");
-    }
+    DrawSetLabels();
 }
 
 void SelectCharSet(uint8_t& charSet, uint8_t number) {
@@ -117,6 +121,10 @@ void SelectCharSet(uint8_t& charSet, uint8_t number) {
     const std::string digits = IntToText(number);
     WriteAt(38, KeyLineRow, digits + " ");
     if (number < 1 || number > CharSetCount) return;
+    // The characters of a one-digit set stand one column left of those of a
+    // two-digit set: the labels are drawn again so that none of the last set's
+    // characters stay behind.
+    DrawSetLabels();
     CurColour = SetCharColour;
     for (int i = 1; i <= 10; ++i) {
         const auto column = static_cast<uint8_t>(38 + 4 * i + static_cast<int>(digits.size()));

@@ -42,10 +42,26 @@ protected:
     void Press(EditorState& state, uint16_t key, bool isTemplate = false);
     void Press(EditorState& state, std::initializer_list<uint16_t> keys, bool isTemplate = false);
 
-    // Runs the editor over the world's map window with the keys (Esc added).
+    // Runs the editor over the world's map window with exactly these keys
+    // (the last of them must leave it).
     void RunEditor(std::initializer_list<uint16_t> keys);
+    // The same for the template, over the whole map area.
+    void RunTemplateEditor(std::initializer_list<uint16_t> keys);
+
+    // Opens the grid position as the world menu does (a blank map is written
+    // where there is none) and draws it with the world's window.
+    void OpenMap(uint16_t row, uint16_t column);
+    // Sets the world's map window (no maps may exist yet for it to be written).
+    void UseWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+
+    std::vector<uint8_t> WorldBytes(const std::string& name) const;
+    // Offset of a map's record in VMAP.DAT.
+    uint32_t MapOffset(uint16_t number) const;
+    // The character, attribute, item, special and hard byte stored for a cell.
+    std::vector<uint8_t> StoredCell(uint16_t number, int column, int row) const;
 
     EditRect Rect{1, 1, 80, 20};
+    std::filesystem::path World;
 };
 
 std::string GridCommand(int column, int row);

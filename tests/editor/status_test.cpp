@@ -101,6 +101,20 @@ TEST_F(StatusLine, TwoDigitSetsStandOneColumnFurtherRight) {
     EXPECT_EQ(CharAt(80, 25), 0xA8);
 }
 
+TEST_F(StatusLine, ChangingFromAOneDigitSetLeavesNoCharacterBehind) {
+    uint8_t set = 0;
+    DrawKeyLine();
+    SelectCharSet(set, 1);
+    SelectCharSet(set, 11);
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_EQ(TextAt(37 + 4 * i, 25, 3), std::to_string(i) + "= ") << i;
+        EXPECT_EQ(AttrAt(39 + 4 * i, 25), 0x1B) << i;
+    }
+    SelectCharSet(set, 2);
+    EXPECT_EQ(CharAt(44, 25), ' ');
+    EXPECT_EQ(CharAt(43, 25), 0xC9);
+}
+
 TEST_F(StatusLine, PositionIsRelativeToTheRectangle) {
     ShowPosition(10, 5, 10, 5);
     EXPECT_EQ(TextAt(1, 25, 7), "( 1, 1)");
