@@ -217,6 +217,33 @@ TEST_F(WorldFileTest, AFailedIndexWriteIsShownInABoxAndLeavesTheFileAsItWas) {
     EXPECT_FALSE(Exists("VWORLD.TMP"));
 }
 
+TEST_F(WorldFileTest, AWorldFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
+    // A directory in its place stands for any world file the system will not open.
+    std::filesystem::create_directory(World / "VWORLD.DAT");
+    std::filesystem::create_directory(World / "VWORLD.DAT" / "keep");
+    std::vector<std::string> boxes;
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11)); };
+    Keys.PushKeys({0x1C0D, 0x1C0D, 0x1C0D, 0x1C0D});
+    LoadWorld();
+    EXPECT_EQ(MapCount, 0);
+    EXPECT_FALSE(SaveMapIndex());
+    EXPECT_FALSE(SaveWorldHeader());
+    CurRow = 1;
+    CurCol = 1;
+    EXPECT_FALSE(SaveMap());
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const std::string& box : boxes) EXPECT_NE(box.find("Error reading VWORLD.DAT!!"), std::string::npos) << box;
+    EXPECT_TRUE(std::filesystem::exists(World / "VWORLD.DAT" / "keep"));
+    EXPECT_FALSE(Exists("VMAP.DAT"));
+
+    // Once the file can be had again, the world is saved as usual.
+    Keys.OnWaitKey = nullptr;
+    std::filesystem::remove_all(World / "VWORLD.DAT");
+    LoadWorld();
+    EXPECT_TRUE(SaveMap());
+    EXPECT_EQ(SizeOf("VWORLD.DAT"), 3233u);
+}
+
 TEST_F(WorldFileTest, FindReturnsTheFirstEntryWithTheNumber) {
     AppendMapEntry({4, 10, 0});
     AppendMapEntry({4, 20, 2});
