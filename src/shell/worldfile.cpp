@@ -82,6 +82,15 @@ void ResetHeaderToDefaults() {
     WorldHeader = WorldHeaderRecord{};  // the name's bytes are all zero
 }
 
+// A moved world file still waiting for its rename is the newest index on disk
+// only until VWORLD.DAT is written from memory; after that it is older and
+// must not win at the next load.
+void DropSupersededWorld() {
+    if (FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName))) {
+        platform::DosDelete(WorldFile(MovedWorldName));
+    }
+}
+
 bool ReplaceWorld(const std::vector<uint8_t>& index) {
     return ReplaceFileWhole(WorldFile(WorldFileName), WorldFile(WorldTempName),
                             {{&WorldHeader, HeaderBytes},
@@ -183,10 +192,14 @@ void CreateDefaultWorld() {
 
 bool SaveWorldHeader() {
     if (!WorldIsWritable()) return false;
-    FinishPendingWorld();
+    const bool pending = !FinishPendingWorld();
     UpdateHasTemplate();
     std::vector<uint8_t> index;
-    if (FileExists(WorldFile(WorldFileName))) {
+    if (pending) {
+        // VWORLD.DAT still holds the index from before the last move: the one
+        // in memory is the one that matches VMAP.DAT.
+        index = IndexBytes(MapIndex);
+    } else if (FileExists(WorldFile(WorldFileName))) {
         // The index in the file stays as it is.
         std::vector<uint8_t> whole;
         if (ReadWholeFile(WorldFile(WorldFileName), whole, MaxWorldFileBytes) != platform::DosOk) {
@@ -197,7 +210,10 @@ bool SaveWorldHeader() {
     } else {
         index = IndexBytes(MapIndex);
     }
-    if (ReplaceWorld(index)) return true;
+    if (ReplaceWorld(index)) {
+        if (pending) DropSupersededWorld();
+        return true;
+    }
     ShowWorldWriteError("Error writing world header!!");
     return false;
 }
@@ -206,7 +222,7 @@ bool SaveMapIndex() {
     // The header in the file stays as it is; a file without a whole one gets
     // the header held in memory.
     if (!WorldIsWritable()) return false;
-    FinishPendingWorld();
+    const bool pending = !FinishPendingWorld();
     WorldHeaderRecord header = WorldHeader;
     platform::DosFile file;
     if (platform::DosOpen(WorldFile(WorldFileName), platform::OpenMode::ReadOnly, file) ==
@@ -219,16 +235,22 @@ bool SaveMapIndex() {
     const int result = ReplaceFileWhole(WorldFile(WorldFileName), WorldFile(WorldTempName),
                                         {{&header, HeaderBytes},
                                          {index.data(), static_cast<uint32_t>(index.size())}});
-    if (result == platform::DosOk) return true;
+    if (result == platform::DosOk) {
+        if (pending) DropSupersededWorld();
+        return true;
+    }
     ShowWorldWriteError("Error writing map!!");
     return false;
 }
 
 bool SaveWorldFile() {
     if (!WorldIsWritable()) return false;
-    FinishPendingWorld();
+    const bool pending = !FinishPendingWorld();
     UpdateHasTemplate();
-    if (ReplaceWorld(IndexBytes(MapIndex))) return true;
+    if (ReplaceWorld(IndexBytes(MapIndex))) {
+        if (pending) DropSupersededWorld();
+        return true;
+    }
     ShowWorldWriteError("Error writing map!!");
     return false;
 }

@@ -29,6 +29,23 @@ std::vector<uint8_t> EntryBytes(uint16_t number, int32_t offset, uint8_t marker)
 
 using WorldFileTest = WorldTest;
 
+// A moved world file whose rename could not be done waits for the next load;
+// a later save from memory is newer and must not be undone by it.
+TEST_F(WorldFileTest, ASaveWhileTheLastRenameWaitsIsNotUndoneAtTheNextLoad) {
+    AddMap(1, 1, 'a', 0);
+    const std::vector<uint8_t> older = Bytes("VWORLD.DAT");
+    AddMap(1, 2, 'b', 0);
+    WriteFileBytes(World / "VWORLD.NEW", older);               // a rename that waits...
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);  // ...and cannot be done now
+    ASSERT_TRUE(SaveMapIndex());
+    platform::DisarmFileFault();
+    EXPECT_FALSE(Exists("VWORLD.NEW"));
+    LoadWorld();
+    EXPECT_EQ(MapCount, 2);
+    MapIndexEntry entry;
+    EXPECT_TRUE(FindMapEntry(MapNumberOf(1, 2), entry));
+}
+
 TEST_F(WorldFileTest, NewWorldGetsTheDefaultFileOfOnlyTheHeader) {
     LoadWorld();
     EXPECT_EQ(Bytes("VWORLD.DAT"), DefaultWorldBytes());
