@@ -181,7 +181,7 @@ TEST_F(HotSpotSaving, AddedHotSpotGrowsTheMapAndMovesTheNextOne) {
     const uint32_t spotAt = MapOffset(Number) + 8043;
     EXPECT_EQ(file[spotAt], 1);
     EXPECT_EQ(file[spotAt + 23], 11);
-    EXPECT_EQ(CurMap.HotSpotCount, 2);
+    EXPECT_EQ(static_cast<int>(CurMap.HotSpotCount), 2);
 }
 
 TEST_F(HotSpotSaving, RemovedHotSpotIsAChange) {
