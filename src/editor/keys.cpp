@@ -28,7 +28,6 @@ constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
 constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
 
 constexpr uint8_t BlankAttr = 0x0F;
-constexpr int GridRows = 60, GridColumns = 240;
 
 uint8_t ScanOf(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
 uint8_t CharOf(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
