@@ -26,6 +26,7 @@ const char* const MapFileName = "VMAP.DAT";
 constexpr uint32_t HotSpotBytes = sizeof(HotSpot);
 constexpr int16_t MaxHotSpots = 80 * 20;
 constexpr uint32_t CopyChunkBytes = 32768;
+constexpr uint32_t CopyPieceBytes = 4u << 20;
 constexpr uint64_t MaxOffset = INT32_MAX;  // offsets in the index are signed 32-bit
 
 // Closes the file when the operation leaves, whichever way it leaves.
@@ -77,10 +78,11 @@ bool WriteImageAt(DosFile& map, uint32_t size, uint32_t offset, const std::vecto
         platform::DosFlush(map) == DosOk) {
         return true;
     }
-    if (platform::DosSeek(map, offset) == DosOk && !old.empty()) {
-        platform::DosWrite(map, old.data(), static_cast<uint32_t>(old.size()));
-    }
-    if (end > size && platform::DosSeek(map, size) == DosOk) platform::DosTruncate(map);
+    // Only old bytes put back whole may be followed by the cut: a map cut to its
+    // old length but holding the new record would be neither map.
+    const bool restored = platform::DosSeek(map, offset) == DosOk &&
+                          (old.empty() || platform::DosWrite(map, old.data(), static_cast<uint32_t>(old.size())) == DosOk);
+    if (restored && end > size && platform::DosSeek(map, size) == DosOk) platform::DosTruncate(map);
     return false;
 }
 
@@ -115,16 +117,18 @@ private:
     int Shift = 0;
 };
 
-// Copies `count` bytes from `start` of one file to the other's position.
+// Copies `count` bytes from `start` of one file to the other's position, in
+// pieces large enough for the system to copy quickly and small enough for the
+// progress window to move. Each piece is sent on its way to the disk at once.
 bool CopyRange(DosFile& from, uint32_t start, uint64_t count, DosFile& to, uint8_t* buffer,
                CopyProgress& progress) {
     if (platform::DosSeek(from, start) != DosOk) return false;
     while (count > 0) {
-        const auto want = static_cast<uint32_t>(std::min<uint64_t>(count, CopyChunkBytes));
-        if (platform::DosReadExact(from, buffer, want) != DosOk) return false;
-        if (platform::DosWrite(to, buffer, want) != DosOk) return false;
-        count -= want;
-        progress.Add(want);
+        const auto piece = static_cast<uint32_t>(std::min<uint64_t>(count, CopyPieceBytes));
+        if (platform::DosCopy(from, to, piece, buffer, CopyChunkBytes) != DosOk) return false;
+        platform::DosStartFlush(to);
+        count -= piece;
+        progress.Add(piece);
     }
     return true;
 }
@@ -155,8 +159,9 @@ bool WriteMovedWorld(const std::vector<uint8_t>& index) {
 }
 
 void RemoveMovedFiles() {
-    // The world file first: a map file left alone is never taken for a finished save.
-    platform::DosDelete(WorldFile(MovedWorldName));
+    // The world file first, and the map file only once it is gone: a world file
+    // left alone would be taken for a save that only lacks its last rename.
+    if (platform::DosDelete(WorldFile(MovedWorldName)) != DosOk && FileExists(WorldFile(MovedWorldName))) return;
     platform::DosDelete(WorldFile(MovedMapName));
 }
 
@@ -235,9 +240,10 @@ bool WriteMovingMap(DosFile& map, uint32_t size, std::list<MapIndexEntry>::itera
 bool WriteMapInPlace(DosFile& map, uint32_t size, const MapIndexEntry& entry,
                      std::list<MapIndexEntry>::iterator next) {
     const std::vector<uint8_t> image = MapImage();
-    const uint64_t end = uint64_t(entry.Offset) + image.size();
-    if (entry.Offset < 0 || uint64_t(entry.Offset) > size ||
-        (next != MapIndex.end() && end > uint64_t(std::max<int32_t>(next->Offset, 0))) || end > MaxOffset) {
+    const int64_t offset = entry.Offset;
+    const int64_t nextOffset = next != MapIndex.end() ? int64_t{next->Offset} : int64_t{MaxOffset};
+    const int64_t end = offset + int64_t(image.size());
+    if (offset < 0 || offset > int64_t{size} || end > nextOffset || end > int64_t{MaxOffset}) {
         ShowMapWriteError("The map index does not match VMAP.DAT; nothing was written.");
         return false;
     }
@@ -272,9 +278,12 @@ bool WriteNewMap(DosFile& map, uint32_t size) {
         return false;
     }
     CurMap.HotSpotCount = 0;
-    platform::DosClose(map);
-    SaveWorldFile();
-    return true;
+    if (SaveWorldFile()) return true;
+    // Without its entry on disk the map would be bytes nobody finds: take it back.
+    MapIndex.pop_back();
+    --MapCount;
+    if (platform::DosSeek(map, size) == DosOk) platform::DosTruncate(map);
+    return false;
 }
 
 bool OpenMapFileForWriting(DosFile& map, uint32_t& size) {
@@ -354,6 +363,7 @@ bool WriteMap() {
         ShowMapWriteError("A map holds at most 1600 hot spots; nothing was written.");
         return false;
     }
+    if (!WorldIsWritable()) return false;
     const uint16_t number = MapNumberOf(CurRow, CurCol);
     DosFile map;
     FileCloser closeMap{map};

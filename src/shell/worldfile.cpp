@@ -40,6 +40,19 @@ void ShowWorldWriteError(const std::string& first) {
     ShowWarning(first, "VWORLD.DAT was left as it was.");
 }
 
+// Set when the world file is there but could not be read whole: writing it
+// from what was read would drop the maps it lists, so nothing is saved.
+bool WorldUnreadable = false;
+
+bool EntryExists(const std::string& path) {
+    bool isDirectory = false;
+    return platform::DosQueryEntry(path, isDirectory);
+}
+
+void ShowUnreadableWorld() {
+    ShowWarning("Error reading VWORLD.DAT!!", "This world is not saved, so that nothing in it is lost.");
+}
+
 void ReadIndexEntries(platform::DosFile& file) {
     // Read in large pieces; an entry may straddle two pieces.
     std::vector<uint8_t> piece(EntryBytes * 4096);
@@ -48,7 +61,8 @@ void ReadIndexEntries(platform::DosFile& file) {
         uint32_t got = 0;
         if (platform::DosRead(file, piece.data(), static_cast<uint32_t>(piece.size()), got) !=
             platform::DosOk) {
-            ShowWarning("Error reading VWORLD.DAT!!", "Maps after the error are not listed.");
+            WorldUnreadable = true;
+            ShowUnreadableWorld();
             return;
         }
         pending.insert(pending.end(), piece.begin(), piece.begin() + got);
@@ -113,8 +127,13 @@ bool FinishPendingWorld() {
 void RecoverWorldFiles() {
     // Kept for the next attempt when the rename cannot be done now.
     if (!FinishPendingWorld()) return;
-    // The world file goes first: a map file alone is never taken for a finished save.
-    for (const char* name : {MovedWorldName, MovedMapName, WorldTempName}) {
+    // The world file goes first, and the map file only once it is gone: a world
+    // file left alone would be taken for a save that only lacks its last rename.
+    if (FileExists(WorldFile(MovedWorldName)) &&
+        platform::DosDelete(WorldFile(MovedWorldName)) != platform::DosOk) {
+        return;
+    }
+    for (const char* name : {MovedMapName, WorldTempName}) {
         if (FileExists(WorldFile(name))) platform::DosDelete(WorldFile(name));
     }
 }
@@ -128,9 +147,18 @@ void LoadWorld() {
     const int read = opened == platform::DosOk ? platform::DosRead(file, &header, HeaderBytes, got)
                                                : opened;
     FreeHotSpotList();
+    WorldUnreadable = false;
     if (read != platform::DosOk) {
         if (file.IsOpen()) platform::DosClose(file);
-        CreateDefaultWorld();
+        if (!EntryExists(WorldFile(WorldFileName))) {
+            CreateDefaultWorld();
+            return;
+        }
+        // There, but not to be read: keep it as it is rather than write defaults over it.
+        FreeMapIndex();
+        ResetHeaderToDefaults();
+        WorldUnreadable = true;
+        ShowUnreadableWorld();
         return;
     }
     // A file shorter than the header keeps the defaults for the bytes it lacks.
@@ -141,13 +169,20 @@ void LoadWorld() {
     platform::DosClose(file);
 }
 
+bool WorldIsWritable() {
+    if (WorldUnreadable) ShowUnreadableWorld();
+    return !WorldUnreadable;
+}
+
 void CreateDefaultWorld() {
+    WorldUnreadable = false;
     FreeMapIndex();
     ResetHeaderToDefaults();
     if (!ReplaceWorld({})) ShowWorldWriteError("Error writing VWORLD.DAT!!");
 }
 
 bool SaveWorldHeader() {
+    if (!WorldIsWritable()) return false;
     FinishPendingWorld();
     UpdateHasTemplate();
     std::vector<uint8_t> index;
@@ -170,6 +205,7 @@ bool SaveWorldHeader() {
 bool SaveMapIndex() {
     // The header in the file stays as it is; a file without a whole one gets
     // the header held in memory.
+    if (!WorldIsWritable()) return false;
     FinishPendingWorld();
     WorldHeaderRecord header = WorldHeader;
     platform::DosFile file;
@@ -189,6 +225,7 @@ bool SaveMapIndex() {
 }
 
 bool SaveWorldFile() {
+    if (!WorldIsWritable()) return false;
     FinishPendingWorld();
     UpdateHasTemplate();
     if (ReplaceWorld(IndexBytes(MapIndex))) return true;
@@ -230,6 +267,7 @@ void DrawTemplate() {
 }
 
 void ResetWorldFileState() {
+    WorldUnreadable = false;
     FreeMapIndex();
     ResetHeaderToDefaults();
     WorldDir.clear();

@@ -43,7 +43,7 @@ TEST_F(SettingsTest, AFirstRunWritesTheDefaultsWithTheAdaptersCursorShapes) {
         std::filesystem::remove(Dir / "tessamir.cfg");
         LoadSettings();
         EXPECT_EQ(ReadFileBytes(Dir / "tessamir.cfg"), DefaultConfigBytes(c.Overwrite, c.Insert)) << int(c.Mode);
-        EXPECT_EQ(Config.OverwriteCursorShape, c.Overwrite);
+        EXPECT_EQ(+Config.OverwriteCursorShape, c.Overwrite);
         EXPECT_EQ(Config.KrcPath.Get(), "KRC.EXE");
     }
 }

@@ -39,10 +39,10 @@ TEST_F(MapFileTest, ADefaultMapIsNamedByItsGroupedNumber) {
         MakeDefaultMap(entry);
         EXPECT_EQ(CurMap.Name.Get(), c.Name);
         EXPECT_EQ(CurMap.RandomKre.Get(), "RANDOM");
-        EXPECT_EQ(CurMap.Chance, 0);
-        EXPECT_EQ(CurMap.HotSpotCount, 0);
-        EXPECT_EQ(entry.Number, MapNumberOf(c.Row, c.Column));
-        EXPECT_EQ(entry.Offset, 0);
+        EXPECT_EQ(+CurMap.Chance, 0);
+        EXPECT_EQ(+CurMap.HotSpotCount, 0);
+        EXPECT_EQ(+entry.Number, MapNumberOf(c.Row, c.Column));
+        EXPECT_EQ(+entry.Offset, 0);
         EXPECT_EQ(entry.Marker, 1);
         EXPECT_TRUE(HotSpotList.empty());
     }
@@ -113,7 +113,7 @@ TEST_F(MapFileTest, AHotSpotMoreOnTheFirstOfThreeMapsMovesTheOthersBy23Bytes) {
     EXPECT_EQ(OffsetOf(3), thirdAt + 23);
     EXPECT_EQ(StoredMap(2), second);
     EXPECT_EQ(StoredMap(3), third);
-    EXPECT_EQ(CurMap.HotSpotCount, 4);
+    EXPECT_EQ(+CurMap.HotSpotCount, 4);
 
     // The index on disk says the same, and the map reads back with its new spot.
     LoadWorld();
@@ -184,7 +184,7 @@ TEST_F(MapFileTest, ReadMapTakesTheRecordAndItsHotSpots) {
     CurMap = MapRecord{};
     ASSERT_TRUE(ReadMap(1));
     EXPECT_EQ(CurMap.Cells[0][0].Char, 'a');
-    EXPECT_EQ(CurMap.HotSpotCount, 3);
+    EXPECT_EQ(+CurMap.HotSpotCount, 3);
     ASSERT_EQ(HotSpotListCount(), 3);
     EXPECT_EQ(HotSpotList.front().Command.Get(), "KRE SPOT97-0");
     EXPECT_EQ(HotSpotList.back().Column, 3);
@@ -210,10 +210,35 @@ TEST_F(MapFileTest, AStoredHotSpotCountOutsideTheMapMakesReadMapFail) {
         FreeHotSpotList();
         AppendHotSpot(MakeSpot(2, 2, "kept"));
         EXPECT_FALSE(ReadMap(1)) << count;
-        EXPECT_EQ(CurMap.HotSpotCount, count);  // the record read stays in memory
+        EXPECT_EQ(+CurMap.HotSpotCount, count);  // the record read stays in memory
         ASSERT_EQ(HotSpotListCount(), 1);
         EXPECT_EQ(HotSpotList.front().Command.Get(), "kept");
     }
+}
+
+TEST_F(MapFileTest, AMapWithAnImpossibleCountIsRewrittenInItsPlaceByTheSaveThatFollows) {
+    LoadWorld();
+    AddMap(1, 1, 'a', 0);
+    AddMap(1, 2, 'b', 0);
+    AddMap(1, 3, 'c', 1);
+    const std::vector<uint8_t> third = StoredMap(3);
+    std::vector<uint8_t> file = Bytes("VMAP.DAT");
+    const int16_t impossible = 1601;
+    std::memcpy(file.data() + 8043 + 41, &impossible, 2);
+    WriteFileBytes(World / "VMAP.DAT", file);
+
+    CurRow = 1;
+    CurCol = 2;
+    ASSERT_FALSE(ReadMap(2));
+    FreeHotSpotList();
+    AppendHotSpot(MakeSpot(8, 8, "GN 3"));
+    ASSERT_TRUE(SaveMap());
+    ASSERT_TRUE(ReadMap(2));
+    EXPECT_EQ(CurMap.Cells[0][0].Char, 'b');
+    EXPECT_EQ(HotSpotListCount(), 1);
+    EXPECT_EQ(OffsetOf(3), 2 * 8043 + 23);
+    EXPECT_EQ(StoredMap(3), third);
+    EXPECT_EQ(SizeOf("VMAP.DAT"), 3u * 8043u + 2u * 23u);
 }
 
 TEST_F(MapFileTest, ReadMapFailsWhenTheRecordCannotBeHadWhole) {
@@ -255,7 +280,11 @@ TEST_F(MapFileTest, AnIndexThatDoesNotFitTheFileRefusesTheSave) {
     const Case cases[] = {
         {"next map past the end", [](auto& index) { std::next(index.begin())->Offset = 50'000'000; }},
         {"last map past the end", [](auto& index) { index.back().Offset = 2'000'000'000; }},
-        {"maps out of order", [](auto& index) { std::swap(std::next(index.begin())->Offset, index.back().Offset); }},
+        {"maps out of order", [](auto& index) {
+             const int32_t second = std::next(index.begin())->Offset;
+             std::next(index.begin())->Offset = index.back().Offset;
+             index.back().Offset = second;
+         }},
         {"negative offset", [](auto& index) { index.back().Offset = -8043; }},
         {"overlapping maps", [](auto& index) { std::next(index.begin())->Offset = 100; }},
     };

@@ -49,10 +49,10 @@ TEST_F(WorldFileTest, LoadingReplacesTheHotSpotListAndTheIndex) {
     EXPECT_TRUE(HotSpotList.empty());
     EXPECT_EQ(WorldHeader.Name.Get(), "Elm");
     ASSERT_EQ(MapCount, 2);
-    EXPECT_EQ(MapIndex.front().Number, 241);
+    EXPECT_EQ(+MapIndex.front().Number, 241);
     EXPECT_EQ(MapIndex.front().Marker, 2);
-    EXPECT_EQ(MapIndex.back().Number, 5);
-    EXPECT_EQ(MapIndex.back().Offset, 8043);
+    EXPECT_EQ(+MapIndex.back().Number, 5);
+    EXPECT_EQ(+MapIndex.back().Offset, 8043);
 }
 
 TEST_F(WorldFileTest, ThreeMapsMakeAFileOfThreeEntriesInTheOrderAdded) {
@@ -77,7 +77,7 @@ TEST_F(WorldFileTest, TrailingBytesThatAreNoWholeEntryAreIgnored) {
     WriteFileBytes(World / "VWORLD.DAT", file);
     LoadWorld();
     ASSERT_EQ(MapCount, 1);
-    EXPECT_EQ(MapIndex.front().Number, 10);
+    EXPECT_EQ(+MapIndex.front().Number, 10);
 }
 
 TEST_F(WorldFileTest, AShortHeaderKeepsTheDefaultsForTheBytesItLacks) {
@@ -217,15 +217,42 @@ TEST_F(WorldFileTest, AFailedIndexWriteIsShownInABoxAndLeavesTheFileAsItWas) {
     EXPECT_FALSE(Exists("VWORLD.TMP"));
 }
 
+TEST_F(WorldFileTest, AWorldFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
+    // A directory in its place stands for any world file the system will not open.
+    std::filesystem::create_directory(World / "VWORLD.DAT");
+    std::filesystem::create_directory(World / "VWORLD.DAT" / "keep");
+    std::vector<std::string> boxes;
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11)); };
+    Keys.PushKeys({0x1C0D, 0x1C0D, 0x1C0D, 0x1C0D});
+    LoadWorld();
+    EXPECT_EQ(MapCount, 0);
+    EXPECT_FALSE(SaveMapIndex());
+    EXPECT_FALSE(SaveWorldHeader());
+    CurRow = 1;
+    CurCol = 1;
+    EXPECT_FALSE(SaveMap());
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const std::string& box : boxes) EXPECT_NE(box.find("Error reading VWORLD.DAT!!"), std::string::npos) << box;
+    EXPECT_TRUE(std::filesystem::exists(World / "VWORLD.DAT" / "keep"));
+    EXPECT_FALSE(Exists("VMAP.DAT"));
+
+    // Once the file can be had again, the world is saved as usual.
+    Keys.OnWaitKey = nullptr;
+    std::filesystem::remove_all(World / "VWORLD.DAT");
+    LoadWorld();
+    EXPECT_TRUE(SaveMap());
+    EXPECT_EQ(SizeOf("VWORLD.DAT"), 3233u);
+}
+
 TEST_F(WorldFileTest, FindReturnsTheFirstEntryWithTheNumber) {
     AppendMapEntry({4, 10, 0});
     AppendMapEntry({4, 20, 2});
     MapIndexEntry found{0, -1, 9};
     ASSERT_TRUE(FindMapEntry(4, found));
-    EXPECT_EQ(found.Offset, 10);
+    EXPECT_EQ(+found.Offset, 10);
     MapIndexEntry untouched{1, 2, 2};
     EXPECT_FALSE(FindMapEntry(5, untouched));
-    EXPECT_EQ(untouched.Offset, 2);
+    EXPECT_EQ(+untouched.Offset, 2);
     FreeMapIndex();
     EXPECT_EQ(MapCount, 0);
     EXPECT_TRUE(MapIndex.empty());
