@@ -168,7 +168,6 @@ KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
     return KeyResult::Stay;
 }
 
-
 // --- Removing a map -----------------------------------------------------------
 //
 // The rest of VMAP.DAT is not moved in place: a kill or a full disk in the
@@ -178,6 +177,7 @@ KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
 // world finishes a world file rename that was cut off.
 
 constexpr uint32_t ChunkBytes = 32768;
+constexpr uint32_t UnshownPieceBytes = 4u << 20;
 
 struct Removal {
     uint16_t Number = 0;
@@ -188,15 +188,17 @@ struct Removal {
 };
 
 // Copies length bytes from the source's position `from` to the target's
-// position; when total is not zero each chunk is counted into done and shown.
+// position. With a total, a chunk at a time, each counted into done and shown;
+// without, in large pieces.
 bool CopyBytes(platform::DosFile& source, uint32_t from, uint32_t length,
                platform::DosFile& target, int32_t& done, int32_t total) {
     std::vector<uint8_t> buffer(ChunkBytes);
     if (platform::DosSeek(source, from) != platform::DosOk) return false;
     while (length > 0) {
-        const uint32_t want = std::min(length, ChunkBytes);
-        if (platform::DosReadExact(source, buffer.data(), want) != platform::DosOk) return false;
-        if (platform::DosWrite(target, buffer.data(), want) != platform::DosOk) return false;
+        const uint32_t want = std::min(length, total != 0 ? ChunkBytes : UnshownPieceBytes);
+        if (platform::DosCopy(source, target, want, buffer.data(), ChunkBytes) != platform::DosOk) {
+            return false;
+        }
         length -= want;
         if (total != 0) {
             done += static_cast<int32_t>(want);
@@ -393,7 +395,11 @@ bool RemoveMap() {
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
     }
-    CurColour = 0x0F;
-    PutChar(cursorColumn, cursorRow, ' ');
+    // A damaged index may list the position twice; the mark stays for the other entry.
+    const auto twin = FindIndexNode(removal.Number);
+    uint8_t attribute = 0x0F;
+    if (twin != MapIndex.end()) MarkerColour(twin->Marker, attribute);
+    CurColour = attribute;
+    PutChar(cursorColumn, cursorRow, twin != MapIndex.end() ? MapMark : ' ');
     return true;
 }

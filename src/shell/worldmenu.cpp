@@ -54,6 +54,8 @@ void EditTemplate() {
 void ShowWindowRefusal() {
     ScreenRegion saved;
     SaveRegion(1, 7, 80, 16, saved);
+    const uint16_t keptShape = GetCursorShape();
+    const int keptColumn = platform::ConWhereX(), keptRow = platform::ConWhereY();
     CurColour = 0x4C;
     DrawBox(1, 7, 80, 16, 1);
     platform::ConWindow(2, 8, 79, 15);
@@ -71,6 +73,8 @@ void ShowWindowRefusal() {
     ReadKeyChar();
     RestoreRegion(1, 7, saved);
     FreeRegion(saved);
+    SetCursorShape(keptShape);
+    platform::ConGotoXY(keptColumn, keptRow);
 }
 
 void SetMapWindow() {

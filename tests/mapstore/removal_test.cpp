@@ -51,7 +51,7 @@ protected:
     // Offsets and markers of the index in memory, and the same in the world file.
     std::vector<std::pair<uint16_t, int32_t>> Index() const {
         std::vector<std::pair<uint16_t, int32_t>> entries;
-        for (const MapIndexEntry& entry : MapIndex) entries.emplace_back(entry.Number, entry.Offset);
+        for (const MapIndexEntry& entry : MapIndex) entries.emplace_back(uint16_t{entry.Number}, int32_t{entry.Offset});
         return entries;
     }
     std::vector<uint8_t> StoredIndex() {
@@ -119,7 +119,7 @@ TEST_F(MapRemoval, TheWorldStaysUsableAfterARemoval) {
     EXPECT_FALSE(ReadMap(MapNumberOf(30, 120)));
     ASSERT_TRUE(SaveMap());
     EXPECT_EQ(SizeOf("VMAP.DAT"), B.size() + C.size() + MapBytes);
-    EXPECT_EQ(MapIndex.back().Offset, static_cast<int32_t>(B.size() + C.size()));
+    EXPECT_EQ(int32_t{MapIndex.back().Offset}, static_cast<int32_t>(B.size() + C.size()));
 }
 
 TEST_F(MapRemoval, OffsetsPastTheEndOfTheFileDoNotUpsetIt) {
@@ -170,6 +170,99 @@ TEST_F(MapRemoval, ACutAtAnyFileOperationLeavesTheOldOrTheNewWorld) {
         }
     }
     EXPECT_GT(cuts, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapRemoval, APositionListedTwiceKeepsItsMarkForTheOtherEntry) {
+    MapIndexEntry twin{};
+    ASSERT_TRUE(FindMapEntry(MapNumberOf(30, 121), twin));
+    twin.Marker = 2;
+    MapIndex.push_back(twin);  // a damaged world file may hold this
+    MapCount = static_cast<uint16_t>(MapIndex.size());
+    ASSERT_TRUE(Remove(30, 121));
+    EXPECT_EQ(MapCount, 3);
+    EXPECT_EQ(CharAt(7, 3), 0xB0);
+    EXPECT_EQ(AttrAt(7, 3), 0x20);
+}
+
+}  // namespace
+
+namespace {
+
+class LargerWorldRemoval : public storage_tests::WorldTest {};
+
+TEST_F(LargerWorldRemoval, ATailOfManyChunksIsCopiedWhole) {
+    LoadWorld();
+    std::vector<std::vector<uint8_t>> maps;
+    for (uint16_t column = 1; column <= 12; ++column) {
+        AddMap(5, column, static_cast<uint8_t>('A' + column), column % 4);
+        maps.push_back(StoredMap(MapNumberOf(5, column)));
+    }
+    CurRow = 5;
+    CurCol = 2;
+    ASSERT_TRUE(RemoveMap());
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < maps.size(); ++i) {
+        if (i != 1) expected.insert(expected.end(), maps[i].begin(), maps[i].end());
+    }
+    EXPECT_GT(expected.size(), 2u * 32768u);  // more than two chunks behind the removed map
+    EXPECT_EQ(Bytes("VMAP.DAT"), expected);
+    LoadWorld();
+    ASSERT_TRUE(ReadMap(MapNumberOf(5, 12)));
+    EXPECT_EQ(CurMap.Cells[10][5].Char, 'A' + 12);
+    EXPECT_EQ(HotSpotListCount(), 0);
+    ASSERT_TRUE(ReadMap(MapNumberOf(5, 11)));
+    EXPECT_EQ(HotSpotListCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the progress window's rows each time the screen is shown.
+class ProgressRecorder : public platform::HeadlessFrontEnd {
+public:
+    void Present(const platform::ScreenState& screen) override {
+        HeadlessFrontEnd::Present(screen);
+        Title.push_back(Row(screen, 11));
+        Bar.push_back(Row(screen, 13));
+    }
+    static std::string Row(const platform::ScreenState& screen, int row) {
+        std::string text;
+        for (int column = 14; column <= 68; ++column) {
+            text += static_cast<char>(screen.Cells[((row - 1) * 80 + column - 1) * 2]);
+        }
+        return text;
+    }
+    std::vector<std::string> Title, Bar;
+};
+
+class RemovalProgress : public MapRemoval {
+protected:
+    void SetUp() override {
+        MapRemoval::SetUp();
+        platform::InstallFrontEnd(&Recorder);
+    }
+    ProgressRecorder Recorder;
+};
+
+TEST_F(RemovalProgress, TheLastMapShowsAFullBarAtOnce) {
+    ASSERT_TRUE(Remove(31, 120));
+    ASSERT_FALSE(Recorder.Title.empty());
+    EXPECT_EQ(Recorder.Title.front().substr(0, 19), "Removing Map #7320.");
+    EXPECT_EQ(Recorder.Bar.front().substr(0, 50), std::string(50, '\xDB'));
+    EXPECT_NE(Recorder.Bar.front().find("100%"), std::string::npos);
+}
+
+TEST_F(RemovalProgress, TheBarFollowsTheMovedRest) {
+    ASSERT_TRUE(Remove(30, 120));
+    ASSERT_FALSE(Recorder.Bar.empty());
+    EXPECT_EQ(Recorder.Title.front().substr(0, 19), "Removing Map #7080.");
+    EXPECT_EQ(Recorder.Bar.back().substr(0, 50), std::string(50, '\xDB'));
+    EXPECT_EQ(RowText(11).find("Removing"), std::string::npos);  // the window is gone
 }
 
 }  // namespace

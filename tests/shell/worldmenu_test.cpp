@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapstore/mapfile.h"
+#include "platform/console.h"
 #include "platform/video.h"
 #include "shell/startup.h"
 #include "shell/worldfile.h"
@@ -60,7 +61,7 @@ TEST_F(WorldMenus, EnterOnAnEmptyPositionCreatesTheMapAndOpensTheEditor) {
     EXPECT_EQ(cursorColumns.at(1), 40);  // the default position in the middle of the view
     ASSERT_EQ(SizeOf("VMAP.DAT"), 8043u);
     ASSERT_EQ(MapCount, 1);
-    EXPECT_EQ(MapIndex.front().Number, 7080);
+    EXPECT_EQ(uint16_t{MapIndex.front().Number}, 7080);
     EXPECT_EQ(MapIndex.front().Marker, 1);
     const auto map = Bytes("VMAP.DAT");
     EXPECT_EQ(std::string(map.begin() + 1, map.begin() + 1 + map[0]), "Map 7,080");
@@ -141,6 +142,8 @@ TEST_F(WorldMenus, TheMapWindowIsRefusedOnAWorldWithMaps) {
     Keys.PushKeys({Space, Esc});
     RedrawTitle = false;
     const auto before = Snapshot();
+    platform::ConGotoXY(33, 22);
+    SetCursorShape(0x76);
     WorldInfoMenu();
     ASSERT_FALSE(box.empty());
     EXPECT_EQ(cell(1, 7), 0xDA);
@@ -163,6 +166,9 @@ TEST_F(WorldMenus, TheMapWindowIsRefusedOnAWorldWithMaps) {
     EXPECT_EQ(cell(66, 14), 'H');
     EXPECT_EQ(attr(66, 14), 0x4A);
     EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(platform::ConWhereX(), 33);  // the console cursor and its shape as before
+    EXPECT_EQ(platform::ConWhereY(), 22);
+    EXPECT_EQ(GetCursorShape(), 0x76);
     EXPECT_EQ(WorldHeader.MapWindow.X1, 5);
     EXPECT_EQ(WorldHeader.MapWindow.X2, 60);
     EXPECT_EQ(Bytes("VWORLD.DAT")[22], 5);

@@ -153,6 +153,26 @@ TEST_F(WorldSelection, TheCreateBoxAsksBelowTheStartDirectory) {
     EXPECT_NE(prompt.find(expected + "NEW"), std::string::npos) << prompt;
 }
 
+TEST_F(WorldSelection, ALongStartDirectoryIsShownByItsEndAndTheBoxStaysOnTheScreen) {
+    const fs::path deep = Dir / std::string(40, 'a') / std::string(40, 'b');
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    std::string prompt;
+    int left = 0;
+    Keys.OnWaitKey = [&] {
+        if (prompt.empty() && RowText(11).find("Select a directory") != std::string::npos) {
+            prompt = RowText(13);
+            while (left < 80 && CharAt(left + 1, 9) != 0xDA) ++left;
+        }
+    };
+    EXPECT_EQ(SelectTyping("", {Enter}), -1);
+    EXPECT_EQ(WorldDir, "NEW/");
+    EXPECT_NE(prompt.find("..." ), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find(std::string(40, 'b') + "/NEW"), std::string::npos) << prompt;
+    EXPECT_LT(left, 80);  // the box's corner was found on the screen
+    EXPECT_GE(left, 0);
+}
+
 TEST_F(WorldSelection, TrailingSeparatorsAreRemoved) {
     EXPECT_EQ(SelectTyping("Cave\\\\", {Enter}), -1);
     EXPECT_EQ(WorldDir, "Cave/");
