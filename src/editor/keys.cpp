@@ -196,8 +196,8 @@ bool HandleCharacterKey(uint8_t character, bool isTemplate, EditorState& s, cons
     }
 }
 
-// The commands that follow Tab in the table, up to Backspace; false for keys
-// that are none of them.
+// Tab, Insert, Alt+U, Enter, Alt+G, Delete and Backspace; false for keys that
+// are none of them.
 bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditRect& rect) {
     if (key == KeyTab) {
         ShowHelp();
@@ -205,7 +205,6 @@ bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditR
         ToggleInsert(s);
     } else if (key == KeyAltU) {
         PickUpColour(s);
-    } else if (HandleCharSetKey(key, s)) {
     } else if (key == KeyEnter) {
         return HandleEnter(isTemplate, s, rect);
     } else if (key == KeyAltG) {
@@ -248,6 +247,7 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleMapMoveKey(scan, isTemplate, state, rect)) return;
     if (HandleColourKey(scan, state)) return;
     if (HandleCharacterKey(CharOf(key), isTemplate, state, rect)) return;
+    if (HandleCharSetKey(key, state)) return;
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
     DrawCharacter(key, state, rect);
