@@ -94,7 +94,10 @@ void BM_MovingSaveOfTheFirstMap(benchmark::State& state) {
 BENCHMARK(BM_MovingSaveOfTheFirstMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // Runs `cp` on the map file; with `flush` the copy is then pushed to the disk,
-// as the save does with its new map file before putting it in place.
+// as the save does with its new map file before putting it in place. Removing
+// the copy is not timed (a flushed file of this size takes tens of
+// milliseconds to free); the save likewise leaves the freeing of the old map
+// file to run after it.
 void CopyWithCp(benchmark::State& state, bool flush) {
     const std::string from = (World().Dir / "VMAP.DAT").string();
     const std::string to = (World().Dir / "COPY.DAT").string();

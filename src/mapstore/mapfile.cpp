@@ -25,8 +25,10 @@ using platform::DosOk;
 const char* const MapFileName = "VMAP.DAT";
 constexpr uint32_t HotSpotBytes = sizeof(HotSpot);
 constexpr int16_t MaxHotSpots = 80 * 20;
-constexpr uint32_t CopyChunkBytes = 32768;
-constexpr uint32_t CopyPieceBytes = 4u << 20;
+// Copies go through one buffer of this size where the system cannot copy by
+// itself; large, so that a map file of a hundred megabytes takes few calls.
+constexpr uint32_t CopyChunkBytes = 1u << 20;
+constexpr uint32_t CopyPieceBytes = 8u << 20;
 constexpr uint64_t MaxOffset = INT32_MAX;  // offsets in the index are signed 32-bit
 
 // Closes the file when the operation leaves, whichever way it leaves.
@@ -119,14 +121,17 @@ private:
 
 // Copies `count` bytes from `start` of one file to the other's position, in
 // pieces large enough for the system to copy quickly and small enough for the
-// progress window to move. Each piece is sent on its way to the disk at once.
+// progress window to move. Each piece is sent on its way to the disk at once,
+// so that the flush at the end finds little left to write.
 bool CopyRange(DosFile& from, uint32_t start, uint64_t count, DosFile& to, uint8_t* buffer,
                CopyProgress& progress) {
-    if (platform::DosSeek(from, start) != DosOk) return false;
+    uint32_t at = 0;
+    if (platform::DosSeek(from, start) != DosOk || platform::DosTell(to, at) != DosOk) return false;
     while (count > 0) {
         const auto piece = static_cast<uint32_t>(std::min<uint64_t>(count, CopyPieceBytes));
         if (platform::DosCopy(from, to, piece, buffer, CopyChunkBytes) != DosOk) return false;
-        platform::DosStartFlush(to);
+        platform::DosStartFlush(to, at, piece);
+        at += piece;
         count -= piece;
         progress.Add(piece);
     }
@@ -148,14 +153,11 @@ std::vector<uint8_t> MovedIndexBytes(std::list<MapIndexEntry>::const_iterator ch
     return bytes;
 }
 
-bool WriteMovedWorld(const std::vector<uint8_t>& index) {
-    DosFile world;
+bool WriteMovedWorld(DosFile& world, const std::vector<uint8_t>& index) {
     if (platform::DosCreate(WorldFile(MovedWorldName), world) != DosOk) return false;
     UpdateHasTemplate();
-    const bool written = platform::DosWrite(world, &WorldHeader, sizeof WorldHeader) == DosOk &&
-                         platform::DosWrite(world, index.data(), static_cast<uint32_t>(index.size())) == DosOk &&
-                         platform::DosFlush(world) == DosOk;
-    return platform::DosClose(world) == DosOk && written;
+    return platform::DosWrite(world, &WorldHeader, sizeof WorldHeader) == DosOk &&
+           platform::DosWrite(world, index.data(), static_cast<uint32_t>(index.size())) == DosOk;
 }
 
 void RemoveMovedFiles() {
@@ -173,6 +175,8 @@ struct MoveLayout {
 };
 
 // Writes the whole new map file and world file under their temporary names.
+// The world file is written first, while the map file is still being made, and
+// both are flushed at the end: the disk then settles both in one go.
 bool WriteMovedFiles(DosFile& map, const std::vector<uint8_t>& image, const MoveLayout& layout,
                      std::list<MapIndexEntry>::const_iterator changed, uint8_t* buffer) {
     const uint64_t total = uint64_t{layout.Head} + image.size() + layout.Tail;
@@ -180,12 +184,15 @@ bool WriteMovedFiles(DosFile& map, const std::vector<uint8_t>& image, const Move
     DosFile moved;
     if (platform::DosCreate(WorldFile(MovedMapName), moved) != DosOk) return false;
     FileCloser closeMoved{moved};
+    DosFile world;
+    FileCloser closeWorld{world};
+    if (!WriteMovedWorld(world, MovedIndexBytes(changed, layout.Delta))) return false;
     if (!CopyRange(map, 0, layout.Head, moved, buffer, progress)) return false;
     if (platform::DosWrite(moved, image.data(), static_cast<uint32_t>(image.size())) != DosOk) return false;
     progress.Add(image.size());
     if (!CopyRange(map, layout.TailStart, layout.Tail, moved, buffer, progress)) return false;
-    if (platform::DosFlush(moved) != DosOk || platform::DosClose(moved) != DosOk) return false;
-    return WriteMovedWorld(MovedIndexBytes(changed, layout.Delta));
+    return platform::DosFlush(moved) == DosOk && platform::DosFlush(world) == DosOk &&
+           platform::DosClose(moved) == DosOk && platform::DosClose(world) == DosOk;
 }
 
 // The map changes size and maps follow it: the new map file and world file are
@@ -222,12 +229,15 @@ bool WriteMovingMap(DosFile& map, uint32_t size, std::list<MapIndexEntry>::itera
         ProgressCloser closeProgress;
         written = WriteMovedFiles(map, image, layout, changed, buffer.get());
     }
-    platform::DosClose(map);
     if (!written || platform::DosRename(WorldFile(MovedMapName), WorldFile(MapFileName)) != DosOk) {
+        platform::DosClose(map);
         RemoveMovedFiles();
         ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
     }
+    // The old map file is held open until it has been replaced: the space it
+    // takes is then given back after the save rather than during it.
+    platform::DosCloseInBackground(map);
     // From here the new map file is in place; the index in memory follows it.
     for (auto it = next; it != MapIndex.end(); ++it) it->Offset = static_cast<int32_t>(it->Offset + layout.Delta);
     CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 
 namespace platform {
@@ -246,6 +247,18 @@ bool KernelCopy(DosFile& from, DosFile& to, uint32_t count, uint32_t& done, int&
     return true;
 }
 
+// The kernel copies a page at a time; between positions that lie differently
+// within a page every page becomes two partial writes, slower than a plain
+// read and write through a large buffer.
+bool EquallyAligned(DosFile& from, DosFile& to) {
+    constexpr off_t PageBytes = 4096;
+    const off_t source = ::lseek(from.Handle, 0, SEEK_CUR);
+    const off_t target = ::lseek(to.Handle, 0, SEEK_CUR);
+    // Where a position cannot be told, the kernel is asked and decides itself.
+    if (source < 0 || target < 0) return true;
+    return source % PageBytes == target % PageBytes;
+}
+
 }  // namespace
 
 int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t bufferSize) {
@@ -253,7 +266,7 @@ int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t b
     if (!MutationAllowed()) return DosDiskWriteError;
     uint32_t done = 0;
     int result = DosOk;
-    if (KernelCopy(from, to, count, done, result)) return result;
+    if (EquallyAligned(from, to) && KernelCopy(from, to, count, done, result)) return result;
     if (buffer == nullptr || bufferSize == 0) return DosNotEnoughMemory;
     auto* bytes = static_cast<char*>(buffer);
     while (done < count) {
@@ -275,10 +288,11 @@ int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t b
     return DosOk;
 }
 
-int DosStartFlush(DosFile& file) {
+int DosStartFlush(DosFile& file, uint32_t start, uint32_t count) {
     if (!file.IsOpen()) return DosInvalidHandle;
     // Only a hint: DosFlush is what waits for the data, so a refusal is no error.
-    ::sync_file_range(file.Handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(file.Handle, static_cast<off_t>(start), static_cast<off_t>(count),
+                      SYNC_FILE_RANGE_WRITE);
     return DosOk;
 }
 
@@ -301,6 +315,17 @@ int DosClose(DosFile& file) {
     int result = ::close(file.Handle) == 0 ? DosOk : DosDiskWriteError;
     file.Handle = -1;
     return result;
+}
+
+void DosCloseInBackground(DosFile& file) {
+    if (!file.IsOpen()) return;
+    const int handle = file.Handle;
+    file.Handle = -1;
+    try {
+        std::thread([handle] { ::close(handle); }).detach();
+    } catch (...) {
+        ::close(handle);  // no thread to be had: the caller waits after all
+    }
 }
 
 int DosDelete(const std::string& path) {

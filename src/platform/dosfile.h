@@ -44,18 +44,23 @@ int DosSeek(DosFile& file, uint32_t position);
 int DosTell(DosFile& file, uint32_t& position);
 int DosFileSize(DosFile& file, uint32_t& size);
 // Copies count bytes from the source's position to the target's position, both
-// moving on. The system copies inside the kernel where it can; otherwise the
-// bytes go through the buffer given. A source that ends early is
+// moving on. The system copies inside the kernel where both positions lie
+// equally within a page; otherwise (or where it cannot) the bytes go through
+// the buffer given, which is then faster. A source that ends early is
 // DosDiskReadError. Counts as one mutating operation.
 int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t bufferSize);
-// Starts pushing the file's data to the disk without waiting for it, so that a
-// later DosFlush has less to wait for.
-int DosStartFlush(DosFile& file);
+// Starts pushing count bytes of the file from `start` to the disk without
+// waiting for them, so that a later DosFlush has less to wait for.
+int DosStartFlush(DosFile& file, uint32_t start, uint32_t count);
 // Cuts the file at the current position.
 int DosTruncate(DosFile& file);
 // Pushes the file's data to the disk.
 int DosFlush(DosFile& file);
 int DosClose(DosFile& file);
+// Closes the file without waiting: when this is the last reference to a file
+// already replaced or deleted, freeing its space on the disk (which for a large
+// file takes longer than writing it anew) goes on behind the caller's back.
+void DosCloseInBackground(DosFile& file);
 
 int DosDelete(const std::string& path);
 // Renames, replacing the target when it exists.

@@ -41,13 +41,23 @@ protected:
 };
 
 TEST_F(DosCopyTest, CopiesTheRangeFromPositionToPosition) {
-    ASSERT_EQ(DosSeek(From, 1234), DosOk);
-    ASSERT_EQ(DosCopy(From, To, 70000, Buffer, sizeof Buffer), DosOk);
-    uint32_t at = 0;
-    ASSERT_EQ(DosTell(From, at), DosOk);
-    EXPECT_EQ(at, 1234u + 70000u);
-    DosClose(To);
-    EXPECT_EQ(ReadFileBytes(Dir / "to.bin"), Expected(1234, 70000));
+    // The target stands at 4: sources placed alike within a page and otherwise
+    // are copied by different means, with the same bytes.
+    for (uint32_t start : {1234u, 4u, 4100u, 0u}) {
+        SCOPED_TRACE(start);
+        if (To.IsOpen()) DosClose(To);
+        ASSERT_EQ(DosCreate("to.bin", To), DosOk);
+        ASSERT_EQ(DosWrite(To, "head", 4), DosOk);
+        ASSERT_EQ(DosSeek(From, start), DosOk);
+        ASSERT_EQ(DosCopy(From, To, 70000, Buffer, sizeof Buffer), DosOk);
+        uint32_t at = 0;
+        ASSERT_EQ(DosTell(From, at), DosOk);
+        EXPECT_EQ(at, start + 70000u);
+        ASSERT_EQ(DosTell(To, at), DosOk);
+        EXPECT_EQ(at, 4u + 70000u);
+        DosClose(To);
+        EXPECT_EQ(ReadFileBytes(Dir / "to.bin"), Expected(start, 70000));
+    }
 }
 
 TEST_F(DosCopyTest, ASourceThatEndsEarlyIsAReadError) {
