@@ -147,10 +147,20 @@ void RecoverWorldFiles() {
     }
 }
 
+// The world file that goes with VMAP.DAT: a moved one whose rename could not be
+// done even now is newer than VWORLD.DAT and the only one whose offsets match.
+static std::string CurrentWorldFile() {
+    if (FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName))) {
+        return WorldFile(MovedWorldName);
+    }
+    return WorldFile(WorldFileName);
+}
+
 void LoadWorld() {
     RecoverWorldFiles();
+    const std::string path = CurrentWorldFile();
     platform::DosFile file;
-    const int opened = platform::DosOpen(WorldFile(WorldFileName), platform::OpenMode::ReadOnly, file);
+    const int opened = platform::DosOpen(path, platform::OpenMode::ReadOnly, file);
     WorldHeaderRecord header;
     uint32_t got = 0;
     const int read = opened == platform::DosOk ? platform::DosRead(file, &header, HeaderBytes, got)
@@ -159,7 +169,7 @@ void LoadWorld() {
     WorldUnreadable = false;
     if (read != platform::DosOk) {
         if (file.IsOpen()) platform::DosClose(file);
-        if (!EntryExists(WorldFile(WorldFileName))) {
+        if (!EntryExists(path)) {
             CreateDefaultWorld();
             return;
         }

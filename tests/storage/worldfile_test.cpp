@@ -309,6 +309,44 @@ TEST_F(WorldFileTest, AWorldFileLeftWithoutItsMapFileIsPutInPlace) {
     EXPECT_EQ(MapCount, 1);
 }
 
+// The map file has been put in place but the world file's rename cannot be
+// done at the load either: the index that matches VMAP.DAT is the waiting one,
+// and a save that follows must write each map where it really lies.
+TEST_F(WorldFileTest, AWorldFileWhoseRenameStillFailsAtTheLoadIsTheOneRead) {
+    AddMap(1, 1, 'a', 1);
+    AddMap(1, 2, 'b', 0);
+    AddMap(1, 3, 'c', 0);
+    const std::vector<uint8_t> older = Bytes("VWORLD.DAT");
+    CurRow = 1;
+    CurCol = 1;
+    ASSERT_TRUE(ReadMap(1));
+    AppendHotSpot(MakeSpot(9, 9, "GN 2"));
+    ASSERT_TRUE(WriteMap());  // the maps behind move by 23 bytes
+    std::filesystem::rename(World / "VWORLD.DAT", World / "VWORLD.NEW");
+    WriteFileBytes(World / "VWORLD.DAT", older);
+    const std::vector<uint8_t> second = StoredMap(2);
+
+    FreeMapIndex();
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);  // the rename at the load
+    LoadWorld();
+    platform::DisarmFileFault();
+    MapIndexEntry entry;
+    ASSERT_TRUE(FindMapEntry(MapNumberOf(1, 3), entry));
+    EXPECT_EQ(entry.Offset, 2 * 8043 + 2 * 23);
+
+    CurRow = 1;
+    CurCol = 3;
+    ASSERT_TRUE(ReadMap(3));
+    EXPECT_EQ(CurMap.Cells[0][0].Char, 'c');
+    CurMap.Cells[0][0].Char = 'C';
+    ASSERT_TRUE(WriteMap());
+    EXPECT_FALSE(Exists("VWORLD.NEW"));
+    LoadWorld();
+    EXPECT_EQ(StoredMap(2), second);
+    ASSERT_TRUE(ReadMap(3));
+    EXPECT_EQ(CurMap.Cells[0][0].Char, 'C');
+}
+
 TEST_F(WorldFileTest, AnUnfinishedSaveIsDiscarded) {
     std::vector<uint8_t> unfinished = DefaultWorldBytes();
     auto e = EntryBytes(1, 0, 1);
