@@ -1,5 +1,6 @@
 #include "mapstore/mapfile.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -267,9 +268,31 @@ bool WriteMapInPlace(DosFile& map, uint32_t size, const MapIndexEntry& entry,
     return true;
 }
 
+// A new map goes at the end of the file, which must lie behind every map the
+// index places: the last one held whole, with the hot spots its record counts.
+bool LastMapLiesInFile(DosFile& map, uint32_t size) {
+    if (MapIndex.empty()) return true;
+    if (!IndexFitsFile(size)) return false;
+    const MapIndexEntry& last = MapIndex.back();
+    if (uint64_t(last.Offset) + MapRecordBytes > size) return false;
+    int16_t count = 0;
+    if (platform::DosSeek(map, static_cast<uint32_t>(last.Offset) + offsetof(MapRecord, HotSpotCount)) != DosOk ||
+        platform::DosReadExact(map, &count, sizeof count) != DosOk) {
+        return false;
+    }
+    // A count no map can have is rewritten when that map is next saved; only
+    // its record is known to be there.
+    if (count < 0 || count > MaxHotSpots) count = 0;
+    return uint64_t(last.Offset) + MapRecordBytes + HotSpotBytes * uint64_t(count) <= size;
+}
+
 bool WriteNewMap(DosFile& map, uint32_t size) {
     MapIndexEntry entry;
     MakeDefaultMap(entry);
+    if (!LastMapLiesInFile(map, size)) {
+        ShowMapWriteError("The map index does not match VMAP.DAT; nothing was written.");
+        return false;
+    }
     if (size > MaxOffset - MapRecordBytes) {
         ShowMapWriteError("VMAP.DAT is full; nothing was written.");
         return false;

@@ -330,6 +330,35 @@ TEST_F(MapFileTest, AnInPlaceWriteThatWouldOverrunTheNextMapIsRefused) {
     EXPECT_EQ(Bytes("VMAP.DAT"), map);
 }
 
+// A map file cut short under its last map: a new map appended at the end would
+// lie where the index still places that map, and saving either would write
+// over the other.
+TEST_F(MapFileTest, ANewMapIsNotPlacedUnderAMapTheFileEndsIn) {
+    struct Case {
+        const char* What;
+        uintmax_t Cut;  // bytes taken off the end
+    };
+    for (const Case c : {Case{"hot spots cut", 30}, Case{"record cut", 23 * 2 + 100},
+                         Case{"record gone", 23 * 2 + 8043}}) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(World);
+        std::filesystem::create_directory(World);
+        LoadWorld();
+        AddMap(1, 1, 'a', 0);
+        AddMap(1, 2, 'b', 2);
+        std::filesystem::resize_file(World / "VMAP.DAT", SizeOf("VMAP.DAT") - c.Cut);
+        const std::vector<uint8_t> map = Bytes("VMAP.DAT"), world = Bytes("VWORLD.DAT");
+        CurRow = 5;
+        CurCol = 5;
+        Keys.PushKey(0x1C0D);
+        EXPECT_FALSE(SaveMap());
+        EXPECT_EQ(Bytes("VMAP.DAT"), map);
+        EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+        EXPECT_EQ(MapCount, 2);
+        Keys.Keys.clear();
+    }
+}
+
 // Records what the progress window shows each time it is brought up to date.
 class WatchingFrontEnd : public platform::HeadlessFrontEnd {
 public:
