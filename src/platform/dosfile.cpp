@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -321,11 +323,17 @@ void DosCloseInBackground(DosFile& file) {
     if (!file.IsOpen()) return;
     const int handle = file.Handle;
     file.Handle = -1;
+    // The helper starts with every signal blocked, so that the program's own
+    // handlers keep running on the program's thread.
+    sigset_t all, previous;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
         std::thread([handle] { ::close(handle); }).detach();
     } catch (...) {
         ::close(handle);  // no thread to be had: the caller waits after all
     }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 int DosDelete(const std::string& path) {
