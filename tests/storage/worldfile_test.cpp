@@ -332,7 +332,7 @@ TEST_F(WorldFileTest, AWorldFileWhoseRenameStillFailsAtTheLoadIsTheOneRead) {
     platform::DisarmFileFault();
     MapIndexEntry entry;
     ASSERT_TRUE(FindMapEntry(MapNumberOf(1, 3), entry));
-    EXPECT_EQ(entry.Offset, 2 * 8043 + 2 * 23);
+    EXPECT_EQ(+entry.Offset, 2 * 8043 + 2 * 23);
 
     CurRow = 1;
     CurCol = 3;
