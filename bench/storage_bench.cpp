@@ -71,7 +71,19 @@ void OpenMap(uint16_t row, uint16_t column) {
     if (!ReadMap(MapNumberOf(row, column))) std::abort();
 }
 
-void BM_MovingSaveOfTheFirstMap(benchmark::State& state) {
+// The file a save replaced is freed after it, and a flushed file of this size
+// keeps the disk busy for a while once it is deleted. An author's saves lie
+// seconds apart; so that each run starts on a quiet disk, as a save does in
+// use, that is waited for outside the timing. The back-to-back runs show what
+// a save costs when it must share the disk with the freeing of the last one.
+void Settle(benchmark::State& state, bool settle) {
+    if (!settle) return;
+    state.PauseTiming();
+    ::usleep(300'000);
+    state.ResumeTiming();
+}
+
+void MovingSavesOfTheFirstMap(benchmark::State& state, bool settle) {
     World();
     LoadWorld();
     bool grow = true;
@@ -88,17 +100,24 @@ void BM_MovingSaveOfTheFirstMap(benchmark::State& state) {
         }
         grow = !grow;
         if (!WriteMap()) state.SkipWithError("save failed");
+        Settle(state, settle);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * GridMaps * MapRecordBytes);
 }
+
+void BM_MovingSaveOfTheFirstMap(benchmark::State& state) { MovingSavesOfTheFirstMap(state, true); }
 BENCHMARK(BM_MovingSaveOfTheFirstMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_MovingSavesBackToBack(benchmark::State& state) { MovingSavesOfTheFirstMap(state, false); }
+BENCHMARK(BM_MovingSavesBackToBack)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // Runs `cp` on the map file; with `flush` the copy is then pushed to the disk,
 // as the save does with its new map file before putting it in place. Removing
 // the copy is not timed (a flushed file of this size takes tens of
 // milliseconds to free); the save likewise leaves the freeing of the old map
-// file to run after it.
-void CopyWithCp(benchmark::State& state, bool flush) {
+// file to run after it. A copy that is not flushed is deleted before it ever
+// reaches the disk, so it has nothing to settle.
+void CopyWithCp(benchmark::State& state, bool flush, bool settle, bool timeRemoval = false) {
     const std::string from = (World().Dir / "VMAP.DAT").string();
     const std::string to = (World().Dir / "COPY.DAT").string();
     for (auto _ : state) {
@@ -116,18 +135,24 @@ void CopyWithCp(benchmark::State& state, bool flush) {
             platform::DosFlush(copy);
             platform::DosClose(copy);
         }
-        state.PauseTiming();
+        if (!timeRemoval) state.PauseTiming();
         std::filesystem::remove(to);
-        state.ResumeTiming();
+        if (!timeRemoval) state.ResumeTiming();
+        Settle(state, settle);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * GridMaps * MapRecordBytes);
 }
 
-void BM_CopyOfTheMapFileWithCp(benchmark::State& state) { CopyWithCp(state, false); }
+void BM_CopyOfTheMapFileWithCp(benchmark::State& state) { CopyWithCp(state, false, false); }
 BENCHMARK(BM_CopyOfTheMapFileWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-void BM_CopyOfTheMapFileWithCpAndFlush(benchmark::State& state) { CopyWithCp(state, true); }
+void BM_CopyOfTheMapFileWithCpAndFlush(benchmark::State& state) { CopyWithCp(state, true, true); }
 BENCHMARK(BM_CopyOfTheMapFileWithCpAndFlush)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// What replacing a file of this size by a flushed copy costs in all: the copy,
+// the flush and the freeing of the file it replaces, back to back.
+void BM_CopiesWithCpFlushAndRemoval(benchmark::State& state) { CopyWithCp(state, true, false, true); }
+BENCHMARK(BM_CopiesWithCpFlushAndRemoval)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_LoadWorld(benchmark::State& state) {
     World();
