@@ -26,6 +26,10 @@ constexpr uint16_t KeyAltRight = 0x9D00, KeyAltLeft = 0x9B00;
 constexpr uint16_t KeyAltF1 = 0x6800, KeyAltF10 = 0x7100;
 constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
 constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
+// The keys of the modes that work on a map alone: hot spot, items shown,
+// items and specials, fill specials, Hards+Hots, spots shown.
+constexpr uint16_t KeyAltM = 0x3200, KeyAltO = 0x1800, KeyAltP = 0x1900, KeyAltN = 0x3100;
+constexpr uint16_t KeyAltH = 0x2300, KeyAltS = 0x1F00;
 
 constexpr uint8_t BlankAttr = 0x0F;
 
@@ -232,6 +236,13 @@ bool HandleRowColumnKey(uint16_t key, const EditorState& s, const EditRect& rect
     }
 }
 
+bool IsMapModeKey(uint16_t key) {
+    switch (key) {
+    case KeyAltM: case KeyAltO: case KeyAltP: case KeyAltN: case KeyAltH: case KeyAltS: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect& rect) {
@@ -250,6 +261,8 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleCharSetKey(key, state)) return;
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
+    // The template has no hot spots, items or hard spots of its own.
+    if (isTemplate && IsMapModeKey(key)) return;
     DrawCharacter(key, state, rect);
 }
 
