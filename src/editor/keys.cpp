@@ -28,7 +28,6 @@ constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
 constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
 
 constexpr uint8_t BlankAttr = 0x0F;
-constexpr int GridRows = 60, GridColumns = 240;
 
 uint8_t ScanOf(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
 uint8_t CharOf(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
@@ -197,8 +196,8 @@ bool HandleCharacterKey(uint8_t character, bool isTemplate, EditorState& s, cons
     }
 }
 
-// The commands that follow Tab in the table, up to Backspace; false for keys
-// that are none of them.
+// Tab, Insert, Alt+U, Enter, Alt+G, Delete and Backspace; false for keys that
+// are none of them.
 bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditRect& rect) {
     if (key == KeyTab) {
         ShowHelp();
@@ -206,7 +205,6 @@ bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditR
         ToggleInsert(s);
     } else if (key == KeyAltU) {
         PickUpColour(s);
-    } else if (HandleCharSetKey(key, s)) {
     } else if (key == KeyEnter) {
         return HandleEnter(isTemplate, s, rect);
     } else if (key == KeyAltG) {
@@ -249,6 +247,7 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleMapMoveKey(scan, isTemplate, state, rect)) return;
     if (HandleColourKey(scan, state)) return;
     if (HandleCharacterKey(CharOf(key), isTemplate, state, rect)) return;
+    if (HandleCharSetKey(key, state)) return;
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
     DrawCharacter(key, state, rect);

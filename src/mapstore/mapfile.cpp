@@ -363,6 +363,7 @@ bool WriteMap() {
         ShowMapWriteError("A map holds at most 1600 hot spots; nothing was written.");
         return false;
     }
+    if (!WorldIsWritable()) return false;
     const uint16_t number = MapNumberOf(CurRow, CurCol);
     DosFile map;
     FileCloser closeMap{map};

@@ -40,6 +40,19 @@ void ShowWorldWriteError(const std::string& first) {
     ShowWarning(first, "VWORLD.DAT was left as it was.");
 }
 
+// Set when the world file is there but could not be read whole: writing it
+// from what was read would drop the maps it lists, so nothing is saved.
+bool WorldUnreadable = false;
+
+bool EntryExists(const std::string& path) {
+    bool isDirectory = false;
+    return platform::DosQueryEntry(path, isDirectory);
+}
+
+void ShowUnreadableWorld() {
+    ShowWarning("Error reading VWORLD.DAT!!", "This world is not saved, so that nothing in it is lost.");
+}
+
 void ReadIndexEntries(platform::DosFile& file) {
     // Read in large pieces; an entry may straddle two pieces.
     std::vector<uint8_t> piece(EntryBytes * 4096);
@@ -48,7 +61,8 @@ void ReadIndexEntries(platform::DosFile& file) {
         uint32_t got = 0;
         if (platform::DosRead(file, piece.data(), static_cast<uint32_t>(piece.size()), got) !=
             platform::DosOk) {
-            ShowWarning("Error reading VWORLD.DAT!!", "Maps after the error are not listed.");
+            WorldUnreadable = true;
+            ShowUnreadableWorld();
             return;
         }
         pending.insert(pending.end(), piece.begin(), piece.begin() + got);
@@ -66,6 +80,15 @@ void ReadIndexEntries(platform::DosFile& file) {
 
 void ResetHeaderToDefaults() {
     WorldHeader = WorldHeaderRecord{};  // the name's bytes are all zero
+}
+
+// A moved world file still waiting for its rename is the newest index on disk
+// only until VWORLD.DAT is written from memory; after that it is older and
+// must not win at the next load.
+void DropSupersededWorld() {
+    if (FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName))) {
+        platform::DosDelete(WorldFile(MovedWorldName));
+    }
 }
 
 bool ReplaceWorld(const std::vector<uint8_t>& index) {
@@ -133,9 +156,18 @@ void LoadWorld() {
     const int read = opened == platform::DosOk ? platform::DosRead(file, &header, HeaderBytes, got)
                                                : opened;
     FreeHotSpotList();
+    WorldUnreadable = false;
     if (read != platform::DosOk) {
         if (file.IsOpen()) platform::DosClose(file);
-        CreateDefaultWorld();
+        if (!EntryExists(WorldFile(WorldFileName))) {
+            CreateDefaultWorld();
+            return;
+        }
+        // There, but not to be read: keep it as it is rather than write defaults over it.
+        FreeMapIndex();
+        ResetHeaderToDefaults();
+        WorldUnreadable = true;
+        ShowUnreadableWorld();
         return;
     }
     // A file shorter than the header keeps the defaults for the bytes it lacks.
@@ -146,17 +178,28 @@ void LoadWorld() {
     platform::DosClose(file);
 }
 
+bool WorldIsWritable() {
+    if (WorldUnreadable) ShowUnreadableWorld();
+    return !WorldUnreadable;
+}
+
 void CreateDefaultWorld() {
+    WorldUnreadable = false;
     FreeMapIndex();
     ResetHeaderToDefaults();
     if (!ReplaceWorld({})) ShowWorldWriteError("Error writing VWORLD.DAT!!");
 }
 
 bool SaveWorldHeader() {
-    FinishPendingWorld();
+    if (!WorldIsWritable()) return false;
+    const bool pending = !FinishPendingWorld();
     UpdateHasTemplate();
     std::vector<uint8_t> index;
-    if (FileExists(WorldFile(WorldFileName))) {
+    if (pending) {
+        // VWORLD.DAT still holds the index from before the last move: the one
+        // in memory is the one that matches VMAP.DAT.
+        index = IndexBytes(MapIndex);
+    } else if (FileExists(WorldFile(WorldFileName))) {
         // The index in the file stays as it is.
         std::vector<uint8_t> whole;
         if (ReadWholeFile(WorldFile(WorldFileName), whole, MaxWorldFileBytes) != platform::DosOk) {
@@ -167,7 +210,10 @@ bool SaveWorldHeader() {
     } else {
         index = IndexBytes(MapIndex);
     }
-    if (ReplaceWorld(index)) return true;
+    if (ReplaceWorld(index)) {
+        if (pending) DropSupersededWorld();
+        return true;
+    }
     ShowWorldWriteError("Error writing world header!!");
     return false;
 }
@@ -175,7 +221,8 @@ bool SaveWorldHeader() {
 bool SaveMapIndex() {
     // The header in the file stays as it is; a file without a whole one gets
     // the header held in memory.
-    FinishPendingWorld();
+    if (!WorldIsWritable()) return false;
+    const bool pending = !FinishPendingWorld();
     WorldHeaderRecord header = WorldHeader;
     platform::DosFile file;
     if (platform::DosOpen(WorldFile(WorldFileName), platform::OpenMode::ReadOnly, file) ==
@@ -188,15 +235,22 @@ bool SaveMapIndex() {
     const int result = ReplaceFileWhole(WorldFile(WorldFileName), WorldFile(WorldTempName),
                                         {{&header, HeaderBytes},
                                          {index.data(), static_cast<uint32_t>(index.size())}});
-    if (result == platform::DosOk) return true;
+    if (result == platform::DosOk) {
+        if (pending) DropSupersededWorld();
+        return true;
+    }
     ShowWorldWriteError("Error writing map!!");
     return false;
 }
 
 bool SaveWorldFile() {
-    FinishPendingWorld();
+    if (!WorldIsWritable()) return false;
+    const bool pending = !FinishPendingWorld();
     UpdateHasTemplate();
-    if (ReplaceWorld(IndexBytes(MapIndex))) return true;
+    if (ReplaceWorld(IndexBytes(MapIndex))) {
+        if (pending) DropSupersededWorld();
+        return true;
+    }
     ShowWorldWriteError("Error writing map!!");
     return false;
 }
@@ -235,6 +289,7 @@ void DrawTemplate() {
 }
 
 void ResetWorldFileState() {
+    WorldUnreadable = false;
     FreeMapIndex();
     ResetHeaderToDefaults();
     WorldDir.clear();

@@ -69,6 +69,9 @@ std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index);
 bool FinishPendingWorld();
 // Finishes or discards what a save cut short left in the world directory.
 void RecoverWorldFiles();
+// False, with a warning, when the open world's file could not be read whole:
+// then nothing of the world is written.
+bool WorldIsWritable();
 // Writes the header (HasTemplate recomputed) and the index held in memory.
 bool SaveWorldFile();
 void ResetWorldFileState();

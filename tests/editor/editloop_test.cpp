@@ -122,7 +122,7 @@ TEST_F(EditingLoop, StartsInTheMiddleWithItsStatusRows) {
         EXPECT_EQ(TextAt(17, 25, 17), "    Edit Map     ");
         EXPECT_EQ(TextAt(34, 25, 6), "Set:6 ");
         EXPECT_EQ(CurMode, 0);
-        EXPECT_EQ(GetCursorShape(), Config.OverwriteCursorShape);
+        EXPECT_EQ(GetCursorShape(), static_cast<uint16_t>(Config.OverwriteCursorShape));
     };
     RunEditor({key::Esc});
     EXPECT_TRUE(RedrawTitle);

@@ -110,14 +110,14 @@ TEST_F(KeyCommands, InsertModeShiftsTheRowAndLosesTheLastCell) {
     EditorState state = StateAt(5, 4);
     Press(state, key::Insert);
     EXPECT_TRUE(state.Insert);
-    EXPECT_EQ(GetCursorShape(), Config.InsertCursorShape);
+    EXPECT_EQ(GetCursorShape(), static_cast<uint16_t>(Config.InsertCursorShape));
     Press(state, 0x1E61);
     EXPECT_EQ(CharAt(5, 4), 'a');
     EXPECT_EQ(ItemGrid(5, 4), 0);  // the gap's grid entries are emptied
     for (int c = 6; c <= 80; ++c) ExpectMarked(c, 4, static_cast<uint8_t>('0' + (c - 1) % 40));
     Press(state, key::Insert);
     EXPECT_FALSE(state.Insert);
-    EXPECT_EQ(GetCursorShape(), Config.OverwriteCursorShape);
+    EXPECT_EQ(GetCursorShape(), static_cast<uint16_t>(Config.OverwriteCursorShape));
 }
 
 struct CharCase {

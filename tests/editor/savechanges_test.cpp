@@ -181,7 +181,33 @@ TEST_F(HotSpotSaving, AddedHotSpotGrowsTheMapAndMovesTheNextOne) {
     const uint32_t spotAt = MapOffset(Number) + 8043;
     EXPECT_EQ(file[spotAt], 1);
     EXPECT_EQ(file[spotAt + 23], 11);
-    EXPECT_EQ(CurMap.HotSpotCount, 2);
+    EXPECT_EQ(static_cast<int>(CurMap.HotSpotCount), 2);
+}
+
+TEST_F(HotSpotSaving, HotSpotsSavedInAnotherOrderAreRewrittenInPlace) {
+    HotSpot later;
+    later.Column = 3;
+    later.Row = 2;
+    later.Command.SetClean("KRE EARLY");
+    ASSERT_TRUE(ReadMap(Number));
+    AppendHotSpot(later);  // stored behind (11, 4), though it lies above it
+    ASSERT_TRUE(WriteMap());
+    ASSERT_TRUE(ReadMap(Number));
+    DrawMap();
+    const auto sizeBefore = WorldBytes("VMAP.DAT").size();
+    const uint32_t nextBefore = MapOffset(MapNumberOf(30, 121));
+    CurColour = 0x0F;
+    PutChar(1, 1, 'x');
+    Keys.PushKey(Save);
+    ASSERT_TRUE(SaveChanges(false, Rect, CurMap.Name.Get(), CurMap.RandomKre.Get(), CurMap.Chance));
+    EXPECT_EQ(WorldBytes("VMAP.DAT").size(), sizeBefore);
+    EXPECT_EQ(MapOffset(MapNumberOf(30, 121)), nextBefore);
+    const std::vector<uint8_t> file = WorldBytes("VMAP.DAT");
+    const uint32_t spotAt = MapOffset(Number) + 8043;
+    EXPECT_EQ(file[spotAt], 3);
+    EXPECT_EQ(file[spotAt + 1], 2);
+    EXPECT_EQ(file[spotAt + 23], 11);
+    EXPECT_EQ(file[spotAt + 24], 4);
 }
 
 TEST_F(HotSpotSaving, RemovedHotSpotIsAChange) {

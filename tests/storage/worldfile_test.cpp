@@ -29,6 +29,23 @@ std::vector<uint8_t> EntryBytes(uint16_t number, int32_t offset, uint8_t marker)
 
 using WorldFileTest = WorldTest;
 
+// A moved world file whose rename could not be done waits for the next load;
+// a later save from memory is newer and must not be undone by it.
+TEST_F(WorldFileTest, ASaveWhileTheLastRenameWaitsIsNotUndoneAtTheNextLoad) {
+    AddMap(1, 1, 'a', 0);
+    const std::vector<uint8_t> older = Bytes("VWORLD.DAT");
+    AddMap(1, 2, 'b', 0);
+    WriteFileBytes(World / "VWORLD.NEW", older);               // a rename that waits...
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);  // ...and cannot be done now
+    ASSERT_TRUE(SaveMapIndex());
+    platform::DisarmFileFault();
+    EXPECT_FALSE(Exists("VWORLD.NEW"));
+    LoadWorld();
+    EXPECT_EQ(MapCount, 2);
+    MapIndexEntry entry;
+    EXPECT_TRUE(FindMapEntry(MapNumberOf(1, 2), entry));
+}
+
 TEST_F(WorldFileTest, NewWorldGetsTheDefaultFileOfOnlyTheHeader) {
     LoadWorld();
     EXPECT_EQ(Bytes("VWORLD.DAT"), DefaultWorldBytes());
@@ -215,6 +232,33 @@ TEST_F(WorldFileTest, AFailedIndexWriteIsShownInABoxAndLeavesTheFileAsItWas) {
     EXPECT_EQ(Snapshot(), screen);  // the box is gone and nothing was written over the map
     EXPECT_EQ(Bytes("VWORLD.DAT"), before);
     EXPECT_FALSE(Exists("VWORLD.TMP"));
+}
+
+TEST_F(WorldFileTest, AWorldFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
+    // A directory in its place stands for any world file the system will not open.
+    std::filesystem::create_directory(World / "VWORLD.DAT");
+    std::filesystem::create_directory(World / "VWORLD.DAT" / "keep");
+    std::vector<std::string> boxes;
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11)); };
+    Keys.PushKeys({0x1C0D, 0x1C0D, 0x1C0D, 0x1C0D});
+    LoadWorld();
+    EXPECT_EQ(MapCount, 0);
+    EXPECT_FALSE(SaveMapIndex());
+    EXPECT_FALSE(SaveWorldHeader());
+    CurRow = 1;
+    CurCol = 1;
+    EXPECT_FALSE(SaveMap());
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const std::string& box : boxes) EXPECT_NE(box.find("Error reading VWORLD.DAT!!"), std::string::npos) << box;
+    EXPECT_TRUE(std::filesystem::exists(World / "VWORLD.DAT" / "keep"));
+    EXPECT_FALSE(Exists("VMAP.DAT"));
+
+    // Once the file can be had again, the world is saved as usual.
+    Keys.OnWaitKey = nullptr;
+    std::filesystem::remove_all(World / "VWORLD.DAT");
+    LoadWorld();
+    EXPECT_TRUE(SaveMap());
+    EXPECT_EQ(SizeOf("VWORLD.DAT"), 3233u);
 }
 
 TEST_F(WorldFileTest, FindReturnsTheFirstEntryWithTheNumber) {
