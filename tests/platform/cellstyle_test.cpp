@@ -80,8 +80,8 @@ TEST(CellLook, ControlBytesShowAsGlyphsNeverAsControls) {
     }
 }
 
-TEST(ColourPairs, OnePerColourCombinationAndWhiteOnBlackIsTheDefault) {
-    for (ColourDepth depth : {ColourDepth::Eight, ColourDepth::Sixteen}) {
+TEST(ColourPairs, OnePerColourCombination) {
+    for (ColourDepth depth : {ColourDepth::Eight, ColourDepth::Sixteen, ColourDepth::Full}) {
         const int foregrounds = depth == ColourDepth::Eight ? 8 : 16;
         const int backgrounds = depth == ColourDepth::Eight ? 8 : 16;
         std::set<int> pairs;
@@ -93,8 +93,13 @@ TEST(ColourPairs, OnePerColourCombinationAndWhiteOnBlackIsTheDefault) {
             }
         }
         EXPECT_EQ(static_cast<int>(pairs.size()), foregrounds * backgrounds);
-        EXPECT_EQ(platform::ColourPairOf(7, 0, depth), 0);
     }
+    // The theme's default pair only where there are too few pairs to avoid it.
+    EXPECT_EQ(platform::ColourPairOf(7, 0, ColourDepth::Eight), 0);
+    for (int bg = 0; bg < 16; ++bg) {
+        for (int fg = 0; fg < 16; ++fg) EXPECT_GT(platform::ColourPairOf(fg, bg, ColourDepth::Full), 0);
+    }
+    EXPECT_LE(platform::ColourPairOf(15, 7, ColourDepth::Full), platform::ColourPairCount(ColourDepth::Full, false) - 1);
 }
 
 TEST(CursorShapes, TheAdaptersShapesAreToldApart) {
