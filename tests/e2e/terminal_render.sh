@@ -36,7 +36,6 @@ run_probe() {
     title="$(e2e_tmux display-message -p -t main '#{pane_title}')"
     case "$title" in *PWNED*) e2e_fail "$term: a cell changed the window title";; esac
     e2e_cleanup
-    E2E_WORK=""
 }
 
 run_probe xterm-256color
