@@ -254,7 +254,7 @@ void ScreenWriter::WriteCell(int row, int column, const uint8_t* cells, bool bli
     const uint8_t attribute = cells[index * 2 + 1];
     MoveTo(row, column, out);
     SetPen(PenOf(character, attribute, blink), out);
-    AppendUtf8(out, Cp437ToUnicode(character));
+    AppendUtf8(out, LookOfCell(character, attribute, Traits.Depth, blink).Glyph);
     Shown[static_cast<size_t>(index) * 2] = character;
     Shown[static_cast<size_t>(index) * 2 + 1] = attribute;
     Known[static_cast<size_t>(index)] = true;
@@ -273,7 +273,7 @@ void ScreenWriter::DrawRow(int row, const uint8_t* cells, bool blink, std::strin
             for (int between = CursorColumn; between < column && samePen; ++between) {
                 const int index = CellIndex(row, between);
                 samePen = PenOf(cells[index * 2], cells[index * 2 + 1], blink) == Current;
-                AppendUtf8(bridge, Cp437ToUnicode(cells[index * 2]));
+                AppendUtf8(bridge, LookOfCell(cells[index * 2], cells[index * 2 + 1], Traits.Depth, blink).Glyph);
             }
             if (samePen && bridge.size() <= MoveBytes(row, column).size()) {
                 out += bridge;
