@@ -8,6 +8,8 @@ probe="$2/tests/terminal_probe"
 
 run_probe() {
     local term="$1"
+    # A server of its own: the last one may still be on its way out.
+    E2E_SOCKET="tessamir-e2e-$$-$RANDOM-$term"
     E2E_WORK="$(mktemp -d /tmp/tessamir-e2e-XXXXXX)"
     trap e2e_cleanup EXIT
     e2e_tmux new-session -d -s main -x 80 -y 25 -c "$E2E_WORK" \
