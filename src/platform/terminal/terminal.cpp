@@ -11,7 +11,6 @@
 #include <curses.h>
 #include <termios.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -19,7 +18,6 @@
 
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -88,15 +86,6 @@ void DrainWakePipe() {
     }
 }
 
-// Glyphs need a UTF-8 character set whatever the user's locale says of it.
-void UseUtf8() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-        if (std::setlocale(LC_CTYPE, name) != nullptr) return;
-    }
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -153,7 +142,6 @@ class TerminalFrontEnd : public FrontEnd {
 public:
     explicit TerminalFrontEnd(const TerminalOptions& options)
         : Writer(TerminalTraits{}) {
-        UseUtf8();
         OutputFd = ::fileno(options.Output != nullptr ? options.Output : stdout);
         InputFd = ::fileno(options.Input != nullptr ? options.Input : stdin);
         int status = 0;
