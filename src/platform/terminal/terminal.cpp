@@ -90,10 +90,16 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// A capability string of the terminal description, or "" when it has none.
+std::string Described(const char* capability) {
+    const char* text = tigetstr(const_cast<char*>(capability));
+    if (text == nullptr || text == reinterpret_cast<char*>(-1)) return "";
+    return text;
+}
+
 CursorControl CursorControlOf(std::string_view type) {
     if (StartsWith(type, "linux")) return CursorControl::LinuxConsole;
-    const char* ss = tigetstr(const_cast<char*>("Ss"));
-    if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return CursorControl::Decscusr;
+    if (!Described("Ss").empty()) return CursorControl::Decscusr;
     for (std::string_view family : {"xterm", "tmux", "screen", "rxvt", "vte", "gnome", "konsole",
                                     "alacritty", "foot", "kitty", "st-", "wezterm", "putty", "iterm"}) {
         if (StartsWith(type, family)) return CursorControl::Decscusr;
@@ -103,11 +109,11 @@ CursorControl CursorControlOf(std::string_view type) {
 
 // The keys as this terminal's description gives them.
 void AddDescribedKeys(KeyDecoder& decoder) {
-    struct Described {
+    struct KeyCapability {
         const char* Capability;
         uint16_t Key;
     };
-    static constexpr std::array<Described, 26> keys = {{
+    static constexpr std::array<KeyCapability, 26> keys = {{
         {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00},
         {"khome", 0x4700}, {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},
         {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kb2", 0x4C00},   {"kcbt", 0x0F00},
@@ -116,18 +122,7 @@ void AddDescribedKeys(KeyDecoder& decoder) {
         {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},  {"kf11", 0x8500},
         {"kf12", 0x8600},  {"kslt", 0x4F00},
     }};
-    for (const auto& key : keys) {
-        const char* sequence = tigetstr(const_cast<char*>(key.Capability));
-        if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
-        decoder.AddSequence(sequence, key.Key);
-    }
-}
-
-// A capability string of the terminal description, or "" when it has none.
-std::string Described(const char* capability) {
-    const char* text = tigetstr(const_cast<char*>(capability));
-    if (text == nullptr || text == reinterpret_cast<char*>(-1)) return "";
-    return text;
+    for (const auto& key : keys) decoder.AddSequence(Described(key.Capability), key.Key);
 }
 
 ColourDepth DepthOfTerminal() {
