@@ -11,3 +11,6 @@ void DrawMap();
 // The map line, row 21 from column 7.
 void ShowMapStatus(const std::string& name, const std::string& randomKre,
                    const std::string& chanceText, bool full);
+
+// The grids, the cursor arrows and the current mode back to their start (tests).
+void ResetEditorState();

@@ -39,3 +39,5 @@ bool ReadMapRecord(uint16_t number);
 // Both return false when nothing could be saved; the files are then as before.
 bool WriteMap();
 bool SaveMap();
+
+void ResetMapFileState();

@@ -19,6 +19,7 @@ struct FaultPlan {
     int At = 0;
     int Count = 0;
     bool Stopped = false;
+    std::vector<int> FailAlso;
 };
 
 FaultPlan Fault;
@@ -27,6 +28,9 @@ FaultPlan Fault;
 bool MutationAllowed() {
     ++Fault.Count;
     if (Fault.Stopped) return false;
+    if (std::find(Fault.FailAlso.begin(), Fault.FailAlso.end(), Fault.Count) != Fault.FailAlso.end()) {
+        return false;
+    }
     if (Fault.Kind == FileFaultKind::None || Fault.Count != Fault.At) return true;
     if (Fault.Kind == FileFaultKind::Stop) Fault.Stopped = true;
     return false;
@@ -215,6 +219,69 @@ int DosFileSize(DosFile& file, uint32_t& size) {
     return DosOk;
 }
 
+namespace {
+
+// The kernel's own copy; false when it cannot copy between these files at all,
+// so that the caller falls back to reading and writing.
+bool KernelCopy(DosFile& from, DosFile& to, uint32_t count, uint32_t& done, int& result) {
+    done = 0;
+    result = DosOk;
+    while (done < count) {
+        ssize_t n = ::copy_file_range(from.Handle, nullptr, to.Handle, nullptr, count - done, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                              errno == EOPNOTSUPP || errno == EBADF)) {
+                return false;
+            }
+            result = DosDiskWriteError;
+            return true;
+        }
+        if (n == 0) {
+            result = DosDiskReadError;
+            return true;
+        }
+        done += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t bufferSize) {
+    if (!from.IsOpen() || !to.IsOpen()) return DosInvalidHandle;
+    if (!MutationAllowed()) return DosDiskWriteError;
+    uint32_t done = 0;
+    int result = DosOk;
+    if (KernelCopy(from, to, count, done, result)) return result;
+    if (buffer == nullptr || bufferSize == 0) return DosNotEnoughMemory;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < count) {
+        const uint32_t want = std::min(bufferSize, count - done);
+        uint32_t got = 0;
+        result = DosRead(from, bytes, want, got);
+        if (result != DosOk) return result;
+        if (got < want) return DosDiskReadError;
+        const char* in = bytes;
+        while (got > 0) {
+            ssize_t n = ::write(to.Handle, in, got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return DosDiskWriteError;
+            in += n;
+            got -= static_cast<uint32_t>(n);
+            done += static_cast<uint32_t>(n);
+        }
+    }
+    return DosOk;
+}
+
+int DosStartFlush(DosFile& file) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    // Only a hint: DosFlush is what waits for the data, so a refusal is no error.
+    ::sync_file_range(file.Handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return DosOk;
+}
+
 int DosTruncate(DosFile& file) {
     if (!file.IsOpen()) return DosInvalidHandle;
     if (!MutationAllowed()) return DosDiskWriteError;
@@ -299,7 +366,14 @@ bool DosQueryEntry(const std::string& path, bool& isDirectory) {
 }
 
 void ArmFileFault(FileFaultKind kind, int operationNumber) {
-    Fault = FaultPlan{kind, operationNumber, 0, false};
+    Fault = FaultPlan{};
+    Fault.Kind = kind;
+    Fault.At = operationNumber;
+}
+
+void ArmFileFaults(std::vector<int> failingOperations) {
+    Fault = FaultPlan{};
+    Fault.FailAlso = std::move(failingOperations);
 }
 
 void DisarmFileFault() { Fault = FaultPlan{}; }

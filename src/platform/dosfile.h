@@ -43,6 +43,14 @@ int DosWrite(DosFile& file, const void* buffer, uint32_t count);
 int DosSeek(DosFile& file, uint32_t position);
 int DosTell(DosFile& file, uint32_t& position);
 int DosFileSize(DosFile& file, uint32_t& size);
+// Copies count bytes from the source's position to the target's position, both
+// moving on. The system copies inside the kernel where it can; otherwise the
+// bytes go through the buffer given. A source that ends early is
+// DosDiskReadError. Counts as one mutating operation.
+int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t bufferSize);
+// Starts pushing the file's data to the disk without waiting for it, so that a
+// later DosFlush has less to wait for.
+int DosStartFlush(DosFile& file);
 // Cuts the file at the current position.
 int DosTruncate(DosFile& file);
 // Pushes the file's data to the disk.
@@ -73,12 +81,14 @@ bool DosQueryEntry(const std::string& path, bool& isDirectory);
 std::string ResolveCase(const std::string& path);
 
 // --- Fault injection, for tests -------------------------------------------
-// Mutating operations (create, write, truncate, flush, rename, delete, make
-// directory) are counted from 1 after ArmFileFault. At operation N, Fail makes
-// that one call fail without effect; Stop makes it and every later mutating
-// call fail without effect, as if the process had died there.
+// Mutating operations (create, write, copy, truncate, flush, rename, delete,
+// make directory) are counted from 1 after ArmFileFault. At operation N, Fail
+// makes that one call fail without effect; Stop makes it and every later
+// mutating call fail without effect, as if the process had died there.
 enum class FileFaultKind { None, Fail, Stop };
 void ArmFileFault(FileFaultKind kind, int operationNumber);
+// Each listed mutating operation fails without effect; the others succeed.
+void ArmFileFaults(std::vector<int> failingOperations);
 void DisarmFileFault();
 int MutatingFileOperations();  // counted since the last Arm/Disarm
 bool FileFaultStopped();

@@ -27,3 +27,7 @@ void LoadConfig();
 bool SaveConfig();
 void LoadPosition();
 bool SavePosition();
+
+// The settings a first run gets (cursor shapes of the adapter found at start-up).
+ConfigRecord DefaultConfig();
+void ResetConfigState();

@@ -1,7 +1,10 @@
 #include "shell/mainloop.h"
 
-#include "platform/process.h"
+#include "shell/config.h"
 #include "shell/startup.h"
+#include "shell/worldfile.h"
+#include "shell/worldmenu.h"
+#include "shell/worldselect.h"
 
 void MainLoop() {
     for (;;) {
@@ -9,8 +12,11 @@ void MainLoop() {
         RedrawTitle = false;
         if (WelcomePending) ShowWelcome();
         WelcomePending = false;
-        // The world cycle (selection, load, menu, store) comes next; until the
-        // world selection exists the program ends here as "Quit" would.
-        platform::Halt(0);
+        SelectWorld();
+        LoadWorld();
+        LoadPosition();
+        WorldMenu();
+        SavePosition();
+        SaveMapIndex();
     }
 }

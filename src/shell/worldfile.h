@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "toolkit/pstring.h"
 
@@ -51,3 +52,26 @@ bool FindMapEntry(uint16_t number, MapIndexEntry& entry);
 void AppendMapEntry(const MapIndexEntry& entry);
 void FreeMapIndex();
 void DrawTemplate();
+
+extern const char* const WorldFileName;   // VWORLD.DAT
+extern const char* const WorldTempName;   // the world file being replaced on its own
+// A save that moves maps writes both files anew under these names, then renames
+// the map file and the world file over the originals, in that order.
+extern const char* const MovedWorldName;
+extern const char* const MovedMapName;
+
+// HasTemplate from the map window and the template cells.
+void UpdateHasTemplate();
+// The index as the world file holds it.
+std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index);
+// Does the last rename of a moving save that was cut short; false when it
+// is still outstanding.
+bool FinishPendingWorld();
+// Finishes or discards what a save cut short left in the world directory.
+void RecoverWorldFiles();
+// False, with a warning, when the open world's file could not be read whole:
+// then nothing of the world is written.
+bool WorldIsWritable();
+// Writes the header (HasTemplate recomputed) and the index held in memory.
+bool SaveWorldFile();
+void ResetWorldFileState();

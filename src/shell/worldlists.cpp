@@ -1,5 +1,12 @@
 #include "shell/mainloop.h"
 
-void LoadSettings() {}
+#include "shell/config.h"
+#include "shell/worldfile.h"
+#include "spots/hotspots.h"
 
-void ReleaseWorldLists() {}
+void LoadSettings() { LoadConfig(); }
+
+void ReleaseWorldLists() {
+    FreeHotSpotList();
+    FreeMapIndex();
+}

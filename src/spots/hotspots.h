@@ -22,3 +22,5 @@ void FreeHotSpotList();
 bool FindHotSpot(uint8_t column, uint8_t row, HotSpot& record);
 // Appends a copy; when memory for it cannot be had, the record is dropped quietly.
 void AppendHotSpot(const HotSpot& record);
+
+void ResetHotSpotState();

@@ -22,6 +22,16 @@ struct ProgressWindow {
 ProgressWindow Progress;
 
 constexpr uint8_t BarCells = 50;
+// The title line runs from column 14 and keeps clear of the frame at column 69.
+constexpr size_t TitleCells = 52;
+constexpr char CutMark = static_cast<char>(0xAF);
+
+// A title too wide for the window (a deep world directory) would run over the
+// frame and wrap onto the screen outside the saved region; it loses its end.
+std::string FitTitle(std::string_view title) {
+    if (VisibleWidth(title) <= TitleCells) return std::string(title);
+    return std::string(title.substr(0, TitleCells - 1)) + CutMark;
+}
 
 }  // namespace
 
@@ -38,7 +48,7 @@ void OpenProgress(std::string_view title) {
     FillBox(13, 10, 68, 14, ' ');
     platform::ConGotoXY(14, 11);
     CurColour = 0x1B;
-    WriteColoured(std::string(title) + "..");
+    WriteColoured(FitTitle(title) + "..");
     platform::ConGotoXY(14, 13);
     CurColour = 0x19;
     platform::ConWrite(std::string(BarCells, static_cast<char>(0xB0)));

@@ -23,6 +23,8 @@ struct WriteCase {
     int EndColumn, EndRow;  // cursor afterwards
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.Name; }
+
 class ConsoleWrite : public testing_support::Scenario,
                      public ::testing::WithParamInterface<WriteCase> {};
 

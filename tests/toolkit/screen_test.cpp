@@ -70,6 +70,8 @@ struct FrameCase {
     uint8_t TL, H, TR, V, BR, BL;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << "style " << int(c.Style); }
+
 class DrawBoxStyles : public Screen, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(DrawBoxStyles, CornersAndSides) {

@@ -44,6 +44,8 @@ struct WrittenCase {
     const char* Shown;
 };
 
+void PrintTo(const WrittenCase& c, std::ostream* os) { *os << '"' << c.Input << '"'; }
+
 class ColouredWrites : public Coloured, public ::testing::WithParamInterface<WrittenCase> {};
 
 TEST_P(ColouredWrites, ShowOnlyText) {

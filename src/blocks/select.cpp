@@ -1,0 +1,159 @@
+#include "blocks/select.h"
+
+#include <algorithm>
+#include <array>
+
+#include "editor/status.h"
+#include "platform/console.h"
+#include "toolkit/screen.h"
+
+namespace {
+
+constexpr uint8_t AreaColumns = 80;
+constexpr uint8_t AreaRows = 20;
+
+constexpr uint8_t ScanUp = 0x48;
+constexpr uint8_t ScanDown = 0x50;
+constexpr uint8_t ScanLeft = 0x4B;
+constexpr uint8_t ScanRight = 0x4D;
+constexpr uint8_t ScanHome = 0x47;
+constexpr uint8_t ScanEnd = 0x4F;
+constexpr uint8_t ScanPgUp = 0x49;
+constexpr uint8_t ScanPgDn = 0x51;
+constexpr uint8_t CharEsc = 27;
+constexpr uint8_t CharSpace = 32;
+
+// The map area as it was before the selection: one strip per column and per
+// row, so that a shrinking rectangle is undone one thin strip at a time.
+struct SavedArea {
+    std::array<ScreenRegion, AreaColumns + 1> Columns;  // 1..80
+    std::array<ScreenRegion, AreaRows + 1> Rows;        // 1..20
+    ScreenRegion Whole;
+
+    void Save() {
+        for (uint8_t x = 1; x <= AreaColumns; ++x) SaveRegion(x, 1, x, AreaRows, Columns[x]);
+        for (uint8_t y = 1; y <= AreaRows; ++y) SaveRegion(1, y, AreaColumns, y, Rows[y]);
+        SaveRegion(1, 1, AreaColumns, AreaRows, Whole);
+    }
+    void PutColumnBack(uint8_t x) { RestoreRegion(x, 1, Columns[x]); }
+    void PutRowBack(uint8_t y) { RestoreRegion(1, y, Rows[y]); }
+    void PutAllBack() { RestoreRegion(1, 1, Whole); }
+    void Release() {
+        for (auto& strip : Columns) FreeRegion(strip);
+        for (auto& strip : Rows) FreeRegion(strip);
+        FreeRegion(Whole);
+    }
+};
+
+uint16_t ReadKeyAt(uint8_t column, uint8_t row, uint8_t left, uint8_t top) {
+    ShowPosition(column, row, left, top);
+    platform::ConGotoXY(column, row);
+    return ReadKeyCode();
+}
+
+enum class StageEnd { Space, Esc };
+
+StageEnd ChooseFirstCorner(uint8_t& c1, uint8_t& r1, uint8_t L, uint8_t T, uint8_t R, uint8_t B) {
+    for (;;) {
+        const uint16_t key = ReadKeyAt(c1, r1, L, T);
+        const auto scan = static_cast<uint8_t>(key >> 8);
+        const auto character = static_cast<uint8_t>(key & 0xFF);
+        if (scan == ScanUp) {
+            if (r1 > T) --r1;
+        } else if (scan == ScanDown) {
+            if (r1 < B) ++r1;
+        } else if (scan == ScanLeft) {
+            if (c1 > L) --c1;
+        } else if (scan == ScanRight) {
+            if (c1 < R) ++c1;
+        } else if (scan == ScanHome) {
+            c1 = L;
+        } else if (scan == ScanEnd) {
+            c1 = R;
+        } else if (scan == ScanPgUp) {
+            r1 = T;
+        } else if (scan == ScanPgDn) {
+            r1 = B;
+        } else if (character == CharEsc) {
+            return StageEnd::Esc;
+        } else if (character == CharSpace) {
+            return StageEnd::Space;
+        }
+    }
+}
+
+StageEnd ChooseSecondCorner(SavedArea& saved, uint8_t c1, uint8_t r1, uint8_t& c2, uint8_t& r2,
+                            uint8_t L, uint8_t T, uint8_t R, uint8_t B) {
+    for (;;) {
+        const uint16_t key = ReadKeyAt(c2, r2, L, T);
+        const auto scan = static_cast<uint8_t>(key >> 8);
+        const auto character = static_cast<uint8_t>(key & 0xFF);
+        bool highlight = true;
+        if (scan == ScanUp) {
+            saved.PutRowBack(r2);
+            if (r2 > r1) --r2;
+            highlight = false;
+        } else if (scan == ScanDown) {
+            if (r2 < B) ++r2;
+        } else if (scan == ScanLeft) {
+            saved.PutColumnBack(c2);
+            if (c2 > c1) --c2;
+            highlight = false;
+        } else if (scan == ScanRight) {
+            if (c2 < R) ++c2;
+        } else if (scan == ScanHome) {
+            saved.PutAllBack();
+            c2 = c1;
+        } else if (scan == ScanEnd) {
+            c2 = R;
+        } else if (scan == ScanPgUp) {
+            saved.PutAllBack();
+            r2 = r1;
+        } else if (scan == ScanPgDn) {
+            r2 = B;
+        } else if (character == CharEsc) {
+            return StageEnd::Esc;
+        } else if (character == CharSpace) {
+            return StageEnd::Space;
+        } else {
+            highlight = false;
+        }
+        if (highlight) ShadeBox(c1, r1, c2, r2);
+    }
+}
+
+}  // namespace
+
+bool SelectBlock(uint8_t& c1, uint8_t& r1, uint8_t& c2, uint8_t& r2, uint8_t L, uint8_t T,
+                 uint8_t R, uint8_t B) {
+    const uint16_t keptShape = GetCursorShape();
+    const uint8_t entry[4] = {c1, r1, c2, r2};
+    SetCursorShape(BlockCursor);
+    // A corner read from a file may lie anywhere; the selection starts within the bounds.
+    c1 = std::clamp(c1, L, std::max(L, R));
+    r1 = std::clamp(r1, T, std::max(T, B));
+    SavedArea saved;
+    saved.Save();
+
+    ShowPrompt("Move to UPPER LEFT corner and press SPACE.");
+    bool chosen = ChooseFirstCorner(c1, r1, L, T, R, B) == StageEnd::Space;
+    if (chosen) {
+        ShowPrompt("Move to LOWER RIGHT corner and press SPACE.");
+        PutAttr(c1, r1, 0x04);
+        c2 = c1;
+        r2 = r1;
+        chosen = ChooseSecondCorner(saved, c1, r1, c2, r2, L, T, R, B) == StageEnd::Space;
+    }
+
+    saved.PutAllBack();
+    saved.Release();
+    ClearPromptLine();
+    SetCursorShape(keptShape);
+    if (!chosen) {
+        c1 = entry[0];
+        r1 = entry[1];
+        c2 = entry[2];
+        r2 = entry[3];
+    }
+    return chosen;
+}

@@ -1,0 +1,283 @@
+#include "editor/keys.h"
+
+#include "editor/commands.h"
+#include "editor/grids.h"
+#include "editor/status.h"
+#include "platform/console.h"
+#include "shell/config.h"
+#include "shell/help.h"
+#include "toolkit/screen.h"
+#include "toolkit/text.h"
+
+namespace {
+
+// Keys as the BIOS gives them: scan code * 256 + character.
+constexpr uint8_t ScanUp = 0x48, ScanDown = 0x50, ScanLeft = 0x4B, ScanRight = 0x4D;
+constexpr uint8_t ScanHome = 0x47, ScanEnd = 0x4F, ScanPgUp = 0x49, ScanPgDn = 0x51;
+constexpr uint8_t ScanInsert = 0x52, ScanDelete = 0x53;
+constexpr uint8_t ScanCtrlPgUp = 0x84, ScanCtrlPgDn = 0x76, ScanCtrlHome = 0x77, ScanCtrlEnd = 0x75;
+constexpr uint8_t ScanCtrlLeft = 0x73, ScanCtrlRight = 0x74, ScanCtrlUp = 0x8D, ScanCtrlDown = 0x91;
+
+constexpr uint8_t CharEsc = 0x1B, CharCtrlN = 0x0E, CharCtrlP = 0x10, CharBackspace = 0x08;
+
+constexpr uint16_t KeyTab = 0x0F09, KeyEnter = 0x1C0D;
+constexpr uint16_t KeyAltU = 0x1600, KeyAltG = 0x2200, KeyAltY = 0x1500, KeyAltI = 0x1700;
+constexpr uint16_t KeyAltRight = 0x9D00, KeyAltLeft = 0x9B00;
+constexpr uint16_t KeyAltF1 = 0x6800, KeyAltF10 = 0x7100;
+constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
+constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
+
+constexpr uint8_t BlankAttr = 0x0F;
+
+uint8_t ScanOf(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
+uint8_t CharOf(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
+
+// The arrow keys and the keys that jump within the rectangle.
+bool HandleCursorKey(uint8_t scan, bool isTemplate, EditorState& s, const EditRect& rect) {
+    switch (scan) {
+    case ScanUp:
+        if (s.CursorRow > rect.Y1) {
+            --s.CursorRow;
+        } else if (GoToNeighbourMap(isTemplate, s, rect, -1, 0)) {
+            s.CursorRow = rect.Y2;
+        }
+        return true;
+    case ScanDown:
+        if (s.CursorRow < rect.Y2) {
+            ++s.CursorRow;
+        } else if (GoToNeighbourMap(isTemplate, s, rect, 1, 0)) {
+            s.CursorRow = rect.Y1;
+        }
+        return true;
+    case ScanLeft:
+        if (s.CursorColumn > rect.X1) {
+            --s.CursorColumn;
+        } else if (GoToNeighbourMap(isTemplate, s, rect, 0, -1)) {
+            s.CursorColumn = rect.X2;
+        }
+        return true;
+    case ScanRight:
+        if (s.CursorColumn < rect.X2) {
+            ++s.CursorColumn;
+        } else if (GoToNeighbourMap(isTemplate, s, rect, 0, 1)) {
+            s.CursorColumn = rect.X1;
+        }
+        return true;
+    case ScanHome: s.CursorColumn = rect.X1; return true;
+    case ScanEnd: s.CursorColumn = rect.X2; return true;
+    case ScanPgUp: s.CursorRow = rect.Y1; return true;
+    case ScanPgDn: s.CursorRow = rect.Y2; return true;
+    default: return false;
+    }
+}
+
+// Ctrl+PgUp, Ctrl+PgDn, Ctrl+Home, Ctrl+End: the neighbouring map, cursor kept.
+bool HandleMapMoveKey(uint8_t scan, bool isTemplate, EditorState& s, const EditRect& rect) {
+    switch (scan) {
+    case ScanCtrlPgUp: GoToNeighbourMap(isTemplate, s, rect, -1, 0); return true;
+    case ScanCtrlPgDn: GoToNeighbourMap(isTemplate, s, rect, 1, 0); return true;
+    case ScanCtrlHome: GoToNeighbourMap(isTemplate, s, rect, 0, -1); return true;
+    case ScanCtrlEnd: GoToNeighbourMap(isTemplate, s, rect, 0, 1); return true;
+    default: return false;
+    }
+}
+
+bool HandleColourKey(uint8_t scan, EditorState& s) {
+    switch (scan) {
+    case ScanCtrlLeft: s.Background = s.Background == 0 ? 7 : static_cast<uint8_t>(s.Background - 1); break;
+    case ScanCtrlRight: s.Background = s.Background >= 7 ? 0 : static_cast<uint8_t>(s.Background + 1); break;
+    case ScanCtrlUp: s.Foreground = s.Foreground >= 15 ? 0 : static_cast<uint8_t>(s.Foreground + 1); break;
+    case ScanCtrlDown: s.Foreground = s.Foreground == 0 ? 15 : static_cast<uint8_t>(s.Foreground - 1); break;
+    default: return false;
+    }
+    ShowColour(s.Foreground, s.Background);
+    return true;
+}
+
+void ToggleInsert(EditorState& s) {
+    s.Insert = !s.Insert;
+    SetCursorShape(s.Insert ? Config.InsertCursorShape : Config.OverwriteCursorShape);
+}
+
+void PickUpColour(EditorState& s) {
+    const uint8_t attribute = ReadAttr(s.CursorColumn, s.CursorRow);
+    s.Foreground = attribute % 16;
+    s.Background = attribute / 16;
+    ShowColour(s.Foreground, s.Background);
+}
+
+bool HandleCharSetKey(uint16_t key, EditorState& s) {
+    if (key >= KeyAltF1 && key <= KeyAltF10 && CharOf(key) == 0) {
+        SelectCharSet(s.CharSet, static_cast<uint8_t>(ScanOf(key) - ScanOf(KeyAltF1) + 1));
+        return true;
+    }
+    if (key >= KeyCtrlF1 && key <= KeyCtrlF5 && CharOf(key) == 0) {
+        SelectCharSet(s.CharSet, static_cast<uint8_t>(ScanOf(key) - ScanOf(KeyCtrlF1) + 11));
+        return true;
+    }
+    return false;
+}
+
+// Enter: a "GN" hot spot leads to another map; on anything else the cursor
+// goes to the start of the next row. False when the key is left to drawing.
+// The template editor never leaves for a map: the screen holds the template,
+// which the save prompt of a map would take for the map's cells.
+bool HandleEnter(bool isTemplate, EditorState& s, const EditRect& rect) {
+    const std::string command = HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get();
+    const std::string upper = UpperCase(command);
+    // Opening a script event in the text editor comes with the external programs.
+    if (upper.rfind("KRE", 0) == 0) return false;
+    if (!isTemplate && upper.rfind("GN", 0) == 0) {
+        FollowGoCommand(command, s, rect);
+        return true;
+    }
+    s.CursorColumn = rect.X1;
+    if (s.CursorRow < rect.Y2) ++s.CursorRow;
+    return true;
+}
+
+void DeleteAtCursor(EditorState& s, const EditRect& rect) {
+    HotSpot& spot = HotSpotGrid(s.CursorColumn, s.CursorRow);
+    if (!spot.Command.Empty()) {
+        spot.Command.Length = 0;
+        return;
+    }
+    DeleteCell(s.CursorColumn, s.CursorRow, rect.X2);
+}
+
+void EmptyGridRow(int row, const EditRect& rect) {
+    for (int column = rect.X1; column <= rect.X2; ++column) EmptyGridCell(column, row);
+}
+
+void DeleteRow(const EditorState& s, const EditRect& rect) {
+    ScrollBoxUp(rect.X1, s.CursorRow, rect.X2, rect.Y2, BlankAttr);
+    for (int row = s.CursorRow; row < rect.Y2; ++row) {
+        for (int column = rect.X1; column <= rect.X2; ++column) CopyGridCell(column, row, column, row + 1);
+    }
+    EmptyGridRow(rect.Y2, rect);
+}
+
+void InsertRow(const EditorState& s, const EditRect& rect) {
+    ScrollBoxDown(rect.X1, s.CursorRow, rect.X2, rect.Y2, BlankAttr);
+    for (int row = rect.Y2; row > s.CursorRow; --row) {
+        for (int column = rect.X1; column <= rect.X2; ++column) CopyGridCell(column, row, column, row - 1);
+    }
+    EmptyGridRow(s.CursorRow, rect);
+}
+
+void InsertColumn(const EditorState& s, const EditRect& rect) {
+    for (uint8_t row = rect.Y1; row <= rect.Y2; ++row) {
+        InsertCell(s.CursorColumn, row, rect.X2);
+        CurColour = BlankAttr;
+        PutChar(s.CursorColumn, row, ' ');
+    }
+}
+
+void DeleteColumn(const EditorState& s, const EditRect& rect) {
+    for (uint8_t row = rect.Y1; row <= rect.Y2; ++row) DeleteCell(s.CursorColumn, row, rect.X2);
+}
+
+void DrawCharacter(uint16_t key, EditorState& s, const EditRect& rect) {
+    const uint8_t character = KeyToChar(key, s.CharSet);
+    if (s.Insert) InsertCell(s.CursorColumn, s.CursorRow, rect.X2);
+    CurColour = static_cast<uint8_t>(s.Foreground + 16 * s.Background);
+    PutChar(s.CursorColumn, s.CursorRow, character);
+    if (s.CursorColumn < rect.X2) ++s.CursorColumn;
+}
+
+// The keys tested by their character byte, after the cursor and map keys.
+bool HandleCharacterKey(uint8_t character, bool isTemplate, EditorState& s, const EditRect& rect) {
+    switch (character) {
+    case CharCtrlN:
+        if (!isTemplate) NameMap(s);
+        return true;
+    case CharCtrlP: PasteClipboard(s, rect); return true;
+    default: return false;
+    }
+}
+
+// Tab, Insert, Alt+U, Enter, Alt+G, Delete and Backspace; false for keys that
+// are none of them.
+bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditRect& rect) {
+    if (key == KeyTab) {
+        ShowHelp();
+    } else if (ScanOf(key) == ScanInsert) {
+        ToggleInsert(s);
+    } else if (key == KeyAltU) {
+        PickUpColour(s);
+    } else if (key == KeyEnter) {
+        return HandleEnter(isTemplate, s, rect);
+    } else if (key == KeyAltG) {
+        if (!isTemplate) JumpToMapByNumber(s, rect);
+    } else if (ScanOf(key) == ScanDelete) {
+        DeleteAtCursor(s, rect);
+    } else if (CharOf(key) == CharBackspace) {
+        if (s.CursorColumn > 1) {
+            --s.CursorColumn;
+            DeleteCell(s.CursorColumn, s.CursorRow, rect.X2);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HandleRowColumnKey(uint16_t key, const EditorState& s, const EditRect& rect) {
+    switch (key) {
+    case KeyAltY: DeleteRow(s, rect); return true;
+    case KeyAltI: InsertRow(s, rect); return true;
+    case KeyAltRight: InsertColumn(s, rect); return true;
+    case KeyAltLeft: DeleteColumn(s, rect); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect& rect) {
+    // The arrows cover cells that most commands read or move; they are drawn
+    // again by the loop before the next key.
+    HideCursorArrows();
+    const uint8_t scan = ScanOf(key);
+    if (HandleCursorKey(scan, isTemplate, state, rect)) return;
+    if (CharOf(key) == CharEsc) {
+        state.Quit = true;
+        return;
+    }
+    if (HandleMapMoveKey(scan, isTemplate, state, rect)) return;
+    if (HandleColourKey(scan, state)) return;
+    if (HandleCharacterKey(CharOf(key), isTemplate, state, rect)) return;
+    if (HandleCharSetKey(key, state)) return;
+    if (HandleEditingKey(key, isTemplate, state, rect)) return;
+    if (HandleRowColumnKey(key, state, rect)) return;
+    DrawCharacter(key, state, rect);
+}
+
+void DeleteCell(uint8_t column, uint8_t row, uint8_t rightEdge) {
+    if (column > rightEdge) return;
+    for (uint8_t i = column; i < rightEdge; ++i) {
+        CurColour = ReadAttr(static_cast<uint8_t>(i + 1), row);
+        PutChar(i, row, ReadChar(static_cast<uint8_t>(i + 1), row));
+        CopyGridCell(i, row, i + 1, row);
+    }
+    EmptyGridCell(rightEdge, row);
+    CurColour = BlankAttr;
+    PutChar(rightEdge, row, ' ');
+}
+
+void InsertCell(uint8_t column, uint8_t row, uint8_t rightEdge) {
+    if (column > rightEdge) return;
+    for (uint8_t i = rightEdge; i > column; --i) {
+        CurColour = ReadAttr(static_cast<uint8_t>(i - 1), row);
+        PutChar(i, row, ReadChar(static_cast<uint8_t>(i - 1), row));
+        CopyGridCell(i, row, i - 1, row);
+    }
+    EmptyGridCell(column, row);
+}
+
+uint8_t KeyToChar(uint16_t key, uint8_t charSet) {
+    if (key >= KeyF1 && key <= KeyF10 && CharOf(key) == 0 && charSet >= 1 && charSet <= CharSetCount) {
+        return CharSets[charSet - 1][ScanOf(key) - ScanOf(KeyF1)];
+    }
+    return CharOf(key) != 0 ? CharOf(key) : ScanOf(key);
+}

@@ -1,0 +1,405 @@
+#include "mapstore/aerial.h"
+
+#include <algorithm>
+#include <iterator>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/modes.h"
+#include "mapstore/mapfile.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/video.h"
+#include "shell/config.h"
+#include "shell/help.h"
+#include "shell/startup.h"
+#include "shell/worldfile.h"
+#include "toolkit/progress.h"
+#include "toolkit/screen.h"
+#include "toolkit/text.h"
+#include "toolkit/warning.h"
+
+namespace {
+
+constexpr uint8_t ViewColumns = 80;
+constexpr uint8_t ViewRows = 20;
+constexpr uint16_t GridRows = 60;
+constexpr uint16_t GridColumns = 240;
+constexpr uint8_t AerialMode = 5;
+constexpr uint8_t MapMark = 0xB0;
+
+constexpr uint16_t KeyTab = 0x0F09;
+constexpr uint16_t KeyS = 0x1F73;
+constexpr uint16_t KeyV = 0x2F76;
+constexpr uint16_t KeyEsc = 0x011B;
+constexpr uint16_t KeyEnter = 0x1C0D;
+constexpr uint8_t ScanUp = 0x48;
+constexpr uint8_t ScanDown = 0x50;
+constexpr uint8_t ScanLeft = 0x4B;
+constexpr uint8_t ScanRight = 0x4D;
+constexpr uint8_t ScanDelete = 0x53;
+
+uint16_t GridRowOf(uint16_t number) { return static_cast<uint16_t>((number - 1) / 240 + 1); }
+uint16_t GridColumnOf(uint16_t number) { return static_cast<uint16_t>((number - 1) % 240 + 1); }
+
+std::list<MapIndexEntry>::iterator FindIndexNode(uint16_t number) {
+    return std::find_if(MapIndex.begin(), MapIndex.end(),
+                        [number](const MapIndexEntry& entry) { return entry.Number == number; });
+}
+
+uint16_t CurrentMapNumber() { return MapNumberOf(CurRow, CurCol); }
+
+// --- Moving the cursor ------------------------------------------------------
+
+void MoveUp(AerialViewState& state) {
+    --CurRow;
+    if (state.CursorRow == 1) {
+        ScrollBoxDown(1, 1, ViewColumns, ViewRows, 0x0F);
+        --state.TopRow;
+        DrawAerial(state.TopRow, state.LeftColumn, 1, 1, ViewColumns, 1);
+    } else {
+        --state.CursorRow;
+    }
+}
+
+void MoveDown(AerialViewState& state) {
+    ++CurRow;
+    if (state.CursorRow + 1 > ViewRows) {
+        ScrollBoxUp(1, 1, ViewColumns, ViewRows, 0x0F);
+        ++state.TopRow;
+        DrawAerial(state.TopRow, state.LeftColumn, 1, ViewRows, ViewColumns, ViewRows);
+    } else {
+        ++state.CursorRow;
+    }
+}
+
+// Moves screen columns from..from+78 of the view to column `to` (one step aside).
+void ShiftColumns(uint8_t from, uint8_t to) {
+    ScreenRegion strip;
+    SaveRegion(from, 1, static_cast<uint8_t>(from + ViewColumns - 2), ViewRows, strip);
+    RestoreRegion(to, 1, strip);
+    FreeRegion(strip);
+}
+
+void BlankColumn(uint8_t column) {
+    CurColour = 0x0F;
+    FillBox(column, 1, column, ViewRows, ' ');
+}
+
+void MoveLeft(AerialViewState& state) {
+    --CurCol;
+    if (state.CursorColumn == 1) {
+        ShiftColumns(1, 2);
+        BlankColumn(1);
+        --state.LeftColumn;
+        DrawAerial(state.TopRow, state.LeftColumn, 1, 1, 1, ViewRows);
+    } else {
+        --state.CursorColumn;
+    }
+}
+
+void MoveRight(AerialViewState& state) {
+    ++CurCol;
+    if (state.CursorColumn + 1 > ViewColumns) {
+        ShiftColumns(2, 1);
+        BlankColumn(ViewColumns);
+        ++state.LeftColumn;
+        DrawAerial(state.TopRow, state.LeftColumn, ViewColumns, 1, ViewColumns, ViewRows);
+    } else {
+        ++state.CursorColumn;
+    }
+}
+
+// --- Markers and the map line -----------------------------------------------
+
+void CycleMarker(const AerialViewState& state) {
+    auto node = FindIndexNode(CurrentMapNumber());
+    if (node == MapIndex.end()) return;
+    node->Marker = node->Marker >= 2 ? 0 : static_cast<uint8_t>(node->Marker + 1);
+    uint8_t attribute = 0;
+    if (MarkerColour(node->Marker, attribute)) CurColour = attribute;
+    PutChar(state.CursorColumn, state.CursorRow, MapMark);
+}
+
+void ShowPositionStatus() {
+    const bool names = Config.ShowMapNames != 0;
+    if (names && ReadMapRecord(CurrentMapNumber())) {
+        ShowMapStatus(CurMap.Name.Get(), CurMap.RandomKre.Get(), IntToText(CurMap.Chance), names);
+    } else {
+        ShowMapStatus(std::string(1, '\b'), "", "0", names);
+    }
+}
+
+// A position read from the position file may lie off the grid.
+void KeepPositionOnGrid() {
+    CurRow = std::clamp<uint16_t>(CurRow, 1, GridRows);
+    CurCol = std::clamp<uint16_t>(CurCol, 1, GridColumns);
+}
+
+enum class KeyResult { Stay, Chosen, Left };
+
+KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
+    const auto scan = static_cast<uint8_t>(key >> 8);
+    if (key == KeyTab) {
+        ShowHelp();
+    } else if (key == KeyS) {
+        Config.ShowMapNames = Config.ShowMapNames ? 0 : 1;
+    } else if (scan == ScanUp) {
+        if (CurRow > 1) MoveUp(state);
+    } else if (scan == ScanDown) {
+        if (CurRow < GridRows) MoveDown(state);
+    } else if (scan == ScanLeft) {
+        if (CurCol > 1) MoveLeft(state);
+    } else if (scan == ScanRight) {
+        if (CurCol < GridColumns) MoveRight(state);
+    } else if (key == KeyV) {
+        CycleMarker(state);
+    } else if (scan == ScanDelete) {
+        if (FindIndexNode(CurrentMapNumber()) != MapIndex.end()) RemoveMap();
+    } else if (key == KeyEsc) {
+        return KeyResult::Left;
+    } else if (key == KeyEnter) {
+        state.IsSetUp = false;
+        DrawTemplate();
+        return KeyResult::Chosen;
+    }
+    return KeyResult::Stay;
+}
+
+// --- Removing a map -----------------------------------------------------------
+//
+// The rest of VMAP.DAT is not moved in place: a kill or a full disk in the
+// middle would leave a map file that no index describes. As for a map that
+// changes size, the new map file and world file are written whole beside the
+// originals, flushed, and renamed over them, the map file first; loading the
+// world finishes a world file rename that was cut off.
+
+constexpr uint32_t ChunkBytes = 32768;
+constexpr uint32_t UnshownPieceBytes = 4u << 20;
+
+struct Removal {
+    uint16_t Number = 0;
+    uint32_t Start = 0;  // where the map begins
+    uint32_t Next = 0;   // where the map after it begins (the file's end for the last)
+    uint32_t Size = 0;   // of VMAP.DAT
+    bool IsLast = false;
+};
+
+// Copies length bytes from the source's position `from` to the target's
+// position. With a total, a chunk at a time, each counted into done and shown;
+// without, in large pieces.
+bool CopyBytes(platform::DosFile& source, uint32_t from, uint32_t length,
+               platform::DosFile& target, int32_t& done, int32_t total) {
+    std::vector<uint8_t> buffer(ChunkBytes);
+    if (platform::DosSeek(source, from) != platform::DosOk) return false;
+    while (length > 0) {
+        const uint32_t want = std::min(length, total != 0 ? ChunkBytes : UnshownPieceBytes);
+        if (platform::DosCopy(source, target, want, buffer.data(), ChunkBytes) != platform::DosOk) {
+            return false;
+        }
+        length -= want;
+        if (total != 0) {
+            done += static_cast<int32_t>(want);
+            ShowProgress(done, total);
+        }
+    }
+    return true;
+}
+
+// The new map file: everything before the map and everything after it.
+bool WriteMapFileWithout(platform::DosFile& mapFile, const Removal& removal) {
+    platform::DosFile temp;
+    if (platform::DosCreate(WorldFile(MovedMapName), temp) != platform::DosOk) return false;
+    int32_t done = 0;
+    const auto total = static_cast<int32_t>(removal.Size - removal.Next);
+    bool ok = CopyBytes(mapFile, 0, removal.Start, temp, done, 0);
+    if (ok && removal.IsLast) ShowProgress(1, 1);
+    if (ok && !removal.IsLast) {
+        ok = CopyBytes(mapFile, removal.Next, removal.Size - removal.Next, temp, done, total);
+    }
+    ok = ok && platform::DosFlush(temp) == platform::DosOk;
+    ok = platform::DosClose(temp) == platform::DosOk && ok;
+    return ok;
+}
+
+// The index as it is once the map is gone: its entry left out, every later map
+// moved towards the start by the removed size.
+std::list<MapIndexEntry> IndexWithout(const Removal& removal) {
+    std::list<MapIndexEntry> entries;
+    bool behind = false;
+    const auto removed = static_cast<int32_t>(removal.Next - removal.Start);
+    for (const MapIndexEntry& entry : MapIndex) {
+        if (!behind && entry.Number == removal.Number) {
+            behind = true;
+            continue;
+        }
+        entries.push_back(entry);
+        if (behind) entries.back().Offset -= removed;
+    }
+    return entries;
+}
+
+bool WriteWorldFileWith(const std::list<MapIndexEntry>& entries) {
+    platform::DosFile temp;
+    if (platform::DosCreate(WorldFile(MovedWorldName), temp) != platform::DosOk) return false;
+    UpdateHasTemplate();
+    const std::vector<uint8_t> index = IndexBytes(entries);
+    bool ok = platform::DosWrite(temp, &WorldHeader, sizeof WorldHeader) == platform::DosOk;
+    ok = ok && platform::DosWrite(temp, index.data(), static_cast<uint32_t>(index.size())) ==
+                   platform::DosOk;
+    ok = ok && platform::DosFlush(temp) == platform::DosOk;
+    ok = platform::DosClose(temp) == platform::DosOk && ok;
+    return ok;
+}
+
+void DropMovedFiles() {
+    // The world file first: a map file left alone is never taken for a finished save.
+    platform::DosDelete(WorldFile(MovedWorldName));
+    platform::DosDelete(WorldFile(MovedMapName));
+}
+
+// Where the map lies in VMAP.DAT; offsets from the index are kept within the file.
+Removal MeasureRemoval(std::list<MapIndexEntry>::iterator node, platform::DosFile& mapFile) {
+    Removal removal;
+    removal.Number = node->Number;
+    if (mapFile.IsOpen()) platform::DosFileSize(mapFile, removal.Size);
+    const auto after = std::next(node);
+    removal.IsLast = after == MapIndex.end();
+    auto within = [&](int32_t offset, uint32_t low) {
+        return std::clamp<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(offset, 0)), low,
+                                    removal.Size);
+    };
+    removal.Start = within(node->Offset, 0);
+    removal.Next = removal.IsLast ? removal.Size : within(after->Offset, removal.Start);
+    return removal;
+}
+
+// Writes both new files and puts the map file in place; false leaves the
+// world as it was.
+bool ReplaceMapFile(platform::DosFile& mapFile, const Removal& removal,
+                    const std::list<MapIndexEntry>& entries) {
+    OpenProgress("`FRemoving Map #`E" + IntToText(removal.Number));
+    const bool written = WriteMapFileWithout(mapFile, removal) && WriteWorldFileWith(entries);
+    if (mapFile.IsOpen()) platform::DosClose(mapFile);
+    const bool replaced =
+        written && platform::DosRename(WorldFile(MovedMapName), WorldFile("VMAP.DAT")) ==
+                       platform::DosOk;
+    if (!replaced) DropMovedFiles();
+    CloseProgress();
+    return replaced;
+}
+
+}  // namespace
+
+bool MarkerColour(uint8_t marker, uint8_t& attribute) {
+    static constexpr uint8_t Colours[3] = {0x05, 0x2A, 0x20};
+    if (marker > 2) return false;
+    attribute = Colours[marker];
+    return true;
+}
+
+bool AerialView(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, AerialViewState& state) {
+    CurMode = AerialMode;
+    if (!state.IsSetUp) {
+        SetUpAerialView(state);
+        DrawAerial(state.TopRow, state.LeftColumn, left, top, right, bottom);
+        state.IsSetUp = true;
+    }
+    ShowLocLabel();
+    for (;;) {
+        ShowPositionStatus();
+        platform::ConGotoXY(state.CursorColumn, state.CursorRow);
+        const KeyResult result = HandleAerialKey(ReadKeyCode(), state);
+        if (result != KeyResult::Stay) return result == KeyResult::Chosen;
+    }
+}
+
+void SetUpAerialView(AerialViewState& state) {
+    KeepPositionOnGrid();
+    if (CurRow <= 10) {
+        state.CursorRow = static_cast<uint8_t>(CurRow);
+        state.TopRow = 1;
+    } else if (CurRow >= 50) {
+        state.CursorRow = static_cast<uint8_t>(CurRow - 40);
+        state.TopRow = 41;
+    } else {
+        state.CursorRow = 10;
+        state.TopRow = static_cast<uint16_t>(CurRow - 9);
+    }
+    if (CurCol <= 40) {
+        state.CursorColumn = static_cast<uint8_t>(CurCol);
+        state.LeftColumn = 1;
+    } else if (CurCol >= 200) {
+        state.CursorColumn = static_cast<uint8_t>(CurCol - 160);
+        state.LeftColumn = 161;
+    } else {
+        state.CursorColumn = 40;
+        state.LeftColumn = static_cast<uint16_t>(CurCol - 39);
+    }
+    CurColour = 0x0F;
+    platform::ConWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
+    platform::ConClrScr();
+}
+
+void DrawAerial(uint16_t topRow, uint16_t leftColumn, uint8_t c1, uint8_t r1, uint8_t c2,
+                uint8_t r2) {
+    RedrawTitle = true;
+    SetCursorShape(HiddenCursor);
+    CurColour = 0x4F;
+    WriteAt(1, 23, CentreText("Aerial View", 80));
+    CurMode = AerialMode;
+    const int firstRow = topRow + r1 - 1, lastRow = topRow + r2 - 1;
+    const int firstColumn = leftColumn + c1 - 1, lastColumn = leftColumn + c2 - 1;
+    for (const MapIndexEntry& entry : MapIndex) {
+        const int g = GridRowOf(entry.Number);
+        const int h = GridColumnOf(entry.Number);
+        if (g < firstRow || g > lastRow || h < firstColumn || h > lastColumn) continue;
+        uint8_t attribute = 0;
+        if (MarkerColour(entry.Marker, attribute)) CurColour = attribute;
+        PutChar(static_cast<uint8_t>(h - leftColumn + 1), static_cast<uint8_t>(g - topRow + 1),
+                MapMark);
+    }
+    SetCursorShape(BlockCursor);
+}
+
+void ShowLocLabel() {
+    CurColour = 0x1F;
+    platform::ConGotoXY(1, 21);
+    WriteColoured(" `3Loc`9: ");
+    platform::ConClrEol();
+}
+
+bool RemoveMap() {
+    auto node = FindIndexNode(CurrentMapNumber());
+    if (node == MapIndex.end()) return false;
+    const auto cursorColumn = static_cast<uint8_t>(platform::ConWhereX());
+    const auto cursorRow = static_cast<uint8_t>(platform::ConWhereY());
+    RecoverWorldFiles();
+    if (FileExists(WorldFile(MovedWorldName))) {
+        ShowWarning("An earlier save could not be finished; the map was not removed.");
+        return false;
+    }
+    platform::DosFile mapFile;
+    platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, mapFile);
+    const Removal removal = MeasureRemoval(node, mapFile);
+    std::list<MapIndexEntry> entries = IndexWithout(removal);
+    if (!ReplaceMapFile(mapFile, removal, entries)) {
+        ShowWarning("Error removing map!!", "VMAP.DAT and VWORLD.DAT were left as they were.");
+        return false;
+    }
+    // From here the new map file is in place; the index in memory follows it.
+    MapIndex.swap(entries);
+    MapCount = static_cast<uint16_t>(MapIndex.size());
+    if (!FinishPendingWorld() && !FinishPendingWorld()) {
+        ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
+    }
+    // A damaged index may list the position twice; the mark stays for the other entry.
+    const auto twin = FindIndexNode(removal.Number);
+    uint8_t attribute = 0x0F;
+    if (twin != MapIndex.end()) MarkerColour(twin->Marker, attribute);
+    CurColour = attribute;
+    PutChar(cursorColumn, cursorRow, twin != MapIndex.end() ? MapMark : ' ');
+    return true;
+}

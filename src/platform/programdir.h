@@ -1,0 +1,13 @@
+#pragma once
+// Where the program itself lives, so that files installed with it (the help
+// file) are found whatever directory it was started in.
+#include <string>
+
+namespace platform {
+
+// The directory that holds the running executable, without a trailing
+// separator; the installation's program directory when the system cannot tell,
+// or an empty text when neither is known.
+std::string ProgramDirectory();
+
+}  // namespace platform

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "platform/dosfile.h"
+#include "storage/world_fixture.h"
+
+namespace storage_tests {
+namespace {
+
+// Everything an author sees of a world after loading it again: the header and,
+// for each map of the index, its record and hot spots.
+std::vector<uint8_t> Observe() {
+    FreeMapIndex();
+    FreeHotSpotList();
+    LoadWorld();
+    std::vector<uint8_t> seen(reinterpret_cast<const uint8_t*>(&WorldHeader),
+                              reinterpret_cast<const uint8_t*>(&WorldHeader) + sizeof WorldHeader);
+    const std::list<MapIndexEntry> index = MapIndex;
+    for (const MapIndexEntry& entry : index) {
+        seen.push_back(static_cast<uint8_t>(entry.Number));
+        seen.push_back(static_cast<uint8_t>(entry.Number >> 8));
+        seen.push_back(entry.Marker);
+        if (!ReadMap(entry.Number)) {
+            seen.push_back(0xEE);
+            continue;
+        }
+        const auto* record = reinterpret_cast<const uint8_t*>(&CurMap);
+        seen.insert(seen.end(), record, record + sizeof CurMap);
+        for (const HotSpot& spot : HotSpotList) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&spot);
+            seen.insert(seen.end(), bytes, bytes + sizeof spot);
+        }
+    }
+    return seen;
+}
+
+struct Change {
+    const char* What;
+    std::function<bool(WorldTest&)> Run;
+};
+
+class CrashSafetyTest : public WorldTest, public ::testing::WithParamInterface<Change> {
+protected:
+    void BuildWorld() {
+        std::filesystem::remove_all(World);
+        std::filesystem::create_directory(World);
+        FreeMapIndex();
+        LoadWorld();
+        WorldHeader.Name.SetClean("Before");
+        ASSERT_TRUE(SaveWorldHeader());
+        AddMap(1, 1, 'a', 3);
+        AddMap(1, 2, 'b', 1);
+        AddMap(2, 2, 'c', 2);
+        FreeMapIndex();
+        LoadWorld();
+    }
+
+    // Runs the change with a fault planned at one mutating file operation.
+    bool RunWithFault(platform::FileFaultKind kind, int at) {
+        return RunArmed([&] { platform::ArmFileFault(kind, at); });
+    }
+
+    template <typename Arm>
+    bool RunArmed(Arm arm) {
+        BuildWorld();
+        for (int i = 0; i < 20; ++i) Keys.PushKey(0x1C0D);  // for the warning boxes
+        arm();
+        const bool saved = GetParam().Run(*this);
+        Operations = platform::MutatingFileOperations();
+        platform::DisarmFileFault();
+        Keys.Keys.clear();
+        return saved;
+    }
+
+    int Operations = 0;
+};
+
+void PrintTo(const Change& change, std::ostream* out) { *out << change.What; }
+
+TEST_P(CrashSafetyTest, AReloadShowsTheOldWorldOrTheNewOneNeverAMix) {
+    BuildWorld();
+    const std::vector<uint8_t> before = Observe();
+    platform::DisarmFileFault();
+    ASSERT_TRUE(RunWithFault(platform::FileFaultKind::None, 0));
+    const int operations = Operations;
+    const std::vector<uint8_t> after = Observe();
+    ASSERT_NE(before, after);
+    ASSERT_GT(operations, 0);
+
+    for (int at = 1; at <= operations + 1; ++at) {
+        RunWithFault(platform::FileFaultKind::Stop, at);
+        const std::vector<uint8_t> seen = Observe();
+        EXPECT_TRUE(seen == before || seen == after) << "process stopped at operation " << at;
+    }
+    for (int at = 1; at <= operations + 1; ++at) {
+        const bool saved = RunWithFault(platform::FileFaultKind::Fail, at);
+        const std::vector<uint8_t> seen = Observe();
+        EXPECT_TRUE(seen == (saved ? after : before))
+            << "operation " << at << " failed; the save reported " << (saved ? "success" : "failure");
+    }
+}
+
+// Two operations that fail (a rename and then the clean-up after it, say) must
+// not leave a half-finished save that the next load takes for a whole one. A
+// write that failed and whose undoing failed too may leave the new map in
+// place although the save was reported as failed; never a mix of the two.
+TEST_P(CrashSafetyTest, AnyTwoFailedOperationsLeaveTheOldWorldOrTheNewOne) {
+    BuildWorld();
+    const std::vector<uint8_t> before = Observe();
+    ASSERT_TRUE(RunWithFault(platform::FileFaultKind::None, 0));
+    const int operations = Operations;
+    const std::vector<uint8_t> after = Observe();
+    for (int first = 1; first <= operations; ++first) {
+        for (int second = first + 1; second <= operations + 1; ++second) {
+            const bool saved = RunArmed([&] { platform::ArmFileFaults({first, second}); });
+            const std::vector<uint8_t> seen = Observe();
+            EXPECT_TRUE(seen == before || seen == after) << "operations " << first << " and " << second << " failed";
+            // What was reported as saved is there.
+            if (saved) {
+                EXPECT_EQ(seen, after) << "operations " << first << " and " << second << " failed";
+            }
+        }
+    }
+}
+
+bool AddSpotToMap(uint16_t row, uint16_t column) {
+    CurRow = row;
+    CurCol = column;
+    if (!ReadMap(MapNumberOf(row, column))) return false;
+    AppendHotSpot(MakeSpot(40, 10, "GN 9"));
+    return WriteMap();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, CrashSafetyTest,
+    ::testing::Values(
+        Change{"FirstMapGrows", [](WorldTest&) { return AddSpotToMap(1, 1); }},
+        Change{"MiddleMapGrows", [](WorldTest&) { return AddSpotToMap(1, 2); }},
+        Change{"FirstMapShrinks",
+               [](WorldTest&) {
+                   CurRow = 1;
+                   CurCol = 1;
+                   if (!ReadMap(1)) return false;
+                   HotSpotList.pop_front();
+                   HotSpotList.pop_front();
+                   return WriteMap();
+               }},
+        Change{"LastMapGrowsInPlace", [](WorldTest&) { return AddSpotToMap(2, 2); }},
+        Change{"CellsChangeInPlace",
+               [](WorldTest&) {
+                   CurRow = 1;
+                   CurCol = 2;
+                   if (!ReadMap(2)) return false;
+                   CurMap.Cells[10][10].Char = '@';
+                   return WriteMap();
+               }},
+        Change{"NewMapIsCreated",
+               [](WorldTest&) {
+                   CurRow = 9;
+                   CurCol = 9;
+                   return SaveMap();
+               }},
+        Change{"HeaderIsRenamed",
+               [](WorldTest&) {
+                   WorldHeader.Name.SetClean("After");
+                   return SaveWorldHeader();
+               }},
+        Change{"IndexLosesAnEntry",
+               [](WorldTest&) {
+                   MapIndex.pop_back();
+                   --MapCount;
+                   return SaveMapIndex();
+               }}),
+    [](const ::testing::TestParamInfo<Change>& param) { return std::string(param.param.What); });
+
+}  // namespace
+}  // namespace storage_tests
