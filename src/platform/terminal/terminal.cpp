@@ -16,6 +16,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -62,6 +63,57 @@ void OnResizeSignal(int) {
     errno = saved;
 }
 
+// What gives the terminal back if the program dies of a fault: kept ready
+// while the terminal is ours, used from the signal handler alone.
+struct Rescue {
+    int Input = -1;
+    int Output = -1;
+    termios Modes{};
+    bool HaveModes = false;
+    char Bytes[256] = {};
+    size_t Length = 0;
+};
+Rescue FaultRescue;
+volatile std::sig_atomic_t RescueArmed = 0;
+constexpr std::array<int, 5> FaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+std::array<struct sigaction, FaultSignals.size()> FaultPrevious{};
+
+void OnFaultSignal(int signal) {
+    if (RescueArmed != 0) {
+        RescueArmed = 0;
+        [[maybe_unused]] ssize_t written = ::write(FaultRescue.Output, FaultRescue.Bytes, FaultRescue.Length);
+        if (FaultRescue.HaveModes) ::tcsetattr(FaultRescue.Input, TCSANOW, &FaultRescue.Modes);
+    }
+    // Then the fault takes its course, as it would have without us.
+    for (size_t i = 0; i < FaultSignals.size(); ++i) {
+        if (FaultSignals[i] == signal) ::sigaction(signal, &FaultPrevious[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+void CatchFaults() {
+    for (size_t i = 0; i < FaultSignals.size(); ++i) {
+        struct sigaction action {};
+        action.sa_handler = OnFaultSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(FaultSignals[i], &action, &FaultPrevious[i]);
+    }
+}
+
+void ArmRescue(int input, int output, const termios* modes, const std::string& bytes) {
+    RescueArmed = 0;
+    FaultRescue.Input = input;
+    FaultRescue.Output = output;
+    FaultRescue.HaveModes = modes != nullptr;
+    if (modes != nullptr) FaultRescue.Modes = *modes;
+    FaultRescue.Length = std::min(bytes.size(), sizeof FaultRescue.Bytes);
+    std::memcpy(FaultRescue.Bytes, bytes.data(), FaultRescue.Length);
+    RescueArmed = 1;
+}
+
+void DisarmRescue() { RescueArmed = 0; }
+
 void Catch(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -78,6 +130,7 @@ void CatchSignals() {
     }
     for (int signal : {SIGHUP, SIGTERM, SIGINT}) Catch(signal, OnTerminationSignal);
     Catch(SIGWINCH, OnResizeSignal);
+    CatchFaults();
 }
 
 void DrainWakePipe() {
@@ -242,6 +295,7 @@ private:
         }
         Send(EnterAlternate + Writer.Opening());
         Started = true;
+        ArmRescue(InputFd, OutputFd, HaveSaved ? &Saved : nullptr, LeavingBytes());
         ResizePending = 0;
         TakeSize();
     }
@@ -250,10 +304,13 @@ private:
     void Stop() {
         if (!Started) return;
         Started = false;
-        std::string bytes = Writer.Closing();
-        bytes += LeaveAlternate.empty() ? "\x1b[H\x1b[2J" : LeaveAlternate;
-        Send(bytes);
+        DisarmRescue();
+        Send(LeavingBytes());
         if (HaveSaved) ::tcsetattr(InputFd, TCSADRAIN, &Saved);
+    }
+
+    std::string LeavingBytes() const {
+        return Writer.Closing() + (LeaveAlternate.empty() ? "\x1b[H\x1b[2J" : LeaveAlternate);
     }
 
     void Restore() {
