@@ -373,6 +373,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool quiet) co
     if (second == '[' || second == 'O') return DecodeSequence(bytes, quiet, false);
     const auto character = static_cast<uint8_t>(second);
     if (character >= 0x80) return {Outcome::Drop, 1, 0};  // Alt with a non-ASCII character: the character
+    // Esc and then Enter, Tab or Backspace typed quickly; nothing here uses Alt with them.
+    if (character < 0x20 || character == 0x7F) return {Outcome::Key, 1, EscKey};
     const uint16_t key = BiosAltKey(character);
     return {key != 0 ? Outcome::Key : Outcome::Drop, 2, key};
 }

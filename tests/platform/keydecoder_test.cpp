@@ -53,7 +53,9 @@ TEST(KeyDecoding, EscAndAltKeys) {
         {"Alt+C", "\x1b" "c", {0x2E00}},
         {"Alt+1", "\x1b" "1", {0x7800}},
         {"Alt+=", "\x1b=", {0x8300}},
-        {"Alt+Backspace", "\x1b\x7f", {0x0E00}},
+        {"Esc then Backspace", "\x1b\x7f", {0x011B, 0x0E08}},
+        {"Esc then Enter", "\x1b\r", {0x011B, 0x1C0D}},
+        {"Esc then Ctrl+C", "\x1b\x03", {0x011B, 0x2E03}},
         {"Alt+[ with nothing after", "\x1b[", {0x1A00}},
         {"Alt+O with nothing after", "\x1bO", {0x1800}},
     });
