@@ -40,6 +40,7 @@ constexpr int EscapeQuietMilliseconds = 40;
 
 // Signals only set these; the key wait acts on them.
 volatile std::sig_atomic_t ResizePending = 0;
+volatile std::sig_atomic_t ContinuePending = 0;
 int WakePipe[2] = {-1, -1};
 
 void Wake() {
@@ -114,6 +115,13 @@ void ArmRescue(int input, int output, const termios* modes, const std::string& b
 
 void DisarmRescue() { RescueArmed = 0; }
 
+void OnContinueSignal(int) {
+    const int saved = errno;
+    ContinuePending = 1;
+    Wake();
+    errno = saved;
+}
+
 void Catch(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -130,6 +138,7 @@ void CatchSignals() {
     }
     for (int signal : {SIGHUP, SIGTERM, SIGINT}) Catch(signal, OnTerminationSignal);
     Catch(SIGWINCH, OnResizeSignal);
+    Catch(SIGCONT, OnContinueSignal);
     CatchFaults();
 }
 
@@ -228,6 +237,7 @@ public:
     uint16_t WaitKey() override {
         for (;;) {
             HonourTermination();
+            if (ContinuePending != 0) Resume();
             if (ResizePending != 0) TakeNewSize();
             if (Writer.TooSmall()) {
                 // Keys typed at a screen the author cannot see are not acted on.
@@ -280,24 +290,38 @@ public:
 private:
     // Takes the terminal: raw keys, the alternate screen, a known state.
     void Start() {
-        if (::tcgetattr(InputFd, &Saved) == 0) {
-            HaveSaved = true;
-            termios raw = Saved;
-            // Ctrl+C, Ctrl+S, Ctrl+Q and Ctrl+Z are keys; output goes out as written.
-            raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-            raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-            raw.c_cflag |= CS8;
-            raw.c_cc[VMIN] = 1;
-            raw.c_cc[VTIME] = 0;
-            ::tcsetattr(InputFd, TCSADRAIN, &raw);
-        }
+        // The modes the program found are the ones it leaves, whatever a child left behind.
+        if (!HaveSaved) HaveSaved = ::tcgetattr(InputFd, &Saved) == 0;
+        EnterRawMode();
         Send(EnterAlternate + Writer.Opening());
         Started = true;
         ArmRescue(InputFd, OutputFd, HaveSaved ? &Saved : nullptr, LeavingBytes());
         ResizePending = 0;
         TakeSize();
+    }
+
+    void EnterRawMode() {
+        if (!HaveSaved) return;
+        termios raw = Saved;
+        // Ctrl+C, Ctrl+S, Ctrl+Q and Ctrl+Z are keys; output goes out as written.
+        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+        raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+        raw.c_cflag |= CS8;
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(InputFd, TCSADRAIN, &raw);
+    }
+
+    // After the process was stopped and continued, the shell may have had the terminal.
+    void Resume() {
+        ContinuePending = 0;
+        if (!Started) return;
+        EnterRawMode();
+        Send(EnterAlternate + Writer.Opening());
+        TakeSize();
+        Render();
     }
 
     // Gives the terminal back as it was found.
