@@ -273,12 +273,13 @@ void DrawInputBox(const BoxPlace& box, const std::string& title, const std::stri
     DrawBox(box.Left, BoxTop, box.Right, BoxBottom, 1);
     FillBox(static_cast<uint8_t>(box.Left + 1), BoxTop + 1, static_cast<uint8_t>(box.Right - 1),
             BoxBottom - 1, ' ');
+    const int lastInside = box.Right - 1;
     platform::ConGotoXY(box.Left + 2, 11);
     CurColour = TitleColour;
-    WriteColoured(title);
+    WriteColouredInRow(title, lastInside);
     platform::ConGotoXY(box.Left + 2, 13);
     CurColour = PromptColour;
-    WriteColoured(prompt);
+    WriteColouredInRow(prompt, lastInside);
 }
 
 // What a box changes of the console and gives back when it closes.
