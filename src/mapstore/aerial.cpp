@@ -299,7 +299,7 @@ bool DropEntryOnly(const Removal& removal, std::list<MapIndexEntry>& entries) {
     ShowProgress(1, 1);
     MapIndex.swap(entries);
     MapCount = static_cast<uint16_t>(MapIndex.size());
-    const bool saved = SaveMapIndex();
+    const bool saved = SaveWorldFile();
     if (!saved) {
         MapIndex.swap(entries);
         MapCount = static_cast<uint16_t>(MapIndex.size());
