@@ -291,6 +291,37 @@ bool ReplaceMapFile(platform::DosFile& mapFile, const Removal& removal,
     return replaced;
 }
 
+// Without a map file there is nothing to move: the entry alone leaves the
+// index, which is written at once. False when it cannot be written; the index
+// is then as it was.
+bool DropEntryOnly(const Removal& removal, std::list<MapIndexEntry>& entries) {
+    OpenProgress("`FRemoving Map #`E" + IntToText(removal.Number));
+    ShowProgress(1, 1);
+    MapIndex.swap(entries);
+    MapCount = static_cast<uint16_t>(MapIndex.size());
+    const bool saved = SaveWorldFile();
+    if (!saved) {
+        MapIndex.swap(entries);
+        MapCount = static_cast<uint16_t>(MapIndex.size());
+    }
+    CloseProgress();
+    return saved;
+}
+
+bool MapFileIsThere() {
+    bool isDirectory = false;
+    return platform::DosQueryEntry(WorldFile("VMAP.DAT"), isDirectory);
+}
+
+// The removed position shows as empty, unless a damaged index lists it twice.
+void UnmarkPosition(uint16_t number, uint8_t column, uint8_t row) {
+    const auto twin = FindIndexNode(number);
+    uint8_t attribute = 0x0F;
+    if (twin != MapIndex.end()) MarkerColour(twin->Marker, attribute);
+    CurColour = attribute;
+    PutChar(column, row, twin != MapIndex.end() ? MapMark : ' ');
+}
+
 }  // namespace
 
 bool MarkerColour(uint8_t marker, uint8_t& attribute) {
@@ -381,10 +412,16 @@ bool RemoveMap() {
         ShowWarning("An earlier save could not be finished; the map was not removed.");
         return false;
     }
+    const bool hasMapFile = MapFileIsThere();
     platform::DosFile mapFile;
-    platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, mapFile);
+    if (hasMapFile) platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, mapFile);
     const Removal removal = MeasureRemoval(node, mapFile);
     std::list<MapIndexEntry> entries = IndexWithout(removal);
+    if (!hasMapFile) {
+        if (!DropEntryOnly(removal, entries)) return false;
+        UnmarkPosition(removal.Number, cursorColumn, cursorRow);
+        return true;
+    }
     if (!ReplaceMapFile(mapFile, removal, entries)) {
         ShowWarning("Error removing map!!", "VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
@@ -395,11 +432,6 @@ bool RemoveMap() {
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
     }
-    // A damaged index may list the position twice; the mark stays for the other entry.
-    const auto twin = FindIndexNode(removal.Number);
-    uint8_t attribute = 0x0F;
-    if (twin != MapIndex.end()) MarkerColour(twin->Marker, attribute);
-    CurColour = attribute;
-    PutChar(cursorColumn, cursorRow, twin != MapIndex.end() ? MapMark : ' ');
+    UnmarkPosition(removal.Number, cursorColumn, cursorRow);
     return true;
 }
