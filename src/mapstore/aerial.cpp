@@ -20,6 +20,7 @@
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/warning.h"
+#include "toolkit/keycodes.h"
 
 namespace {
 
@@ -30,16 +31,8 @@ constexpr uint16_t GridColumns = 240;
 constexpr uint8_t AerialMode = 5;
 constexpr uint8_t MapMark = 0xB0;
 
-constexpr uint16_t KeyTab = 0x0F09;
 constexpr uint16_t KeyS = 0x1F73;
 constexpr uint16_t KeyV = 0x2F76;
-constexpr uint16_t KeyEsc = 0x011B;
-constexpr uint16_t KeyEnter = 0x1C0D;
-constexpr uint8_t ScanUp = 0x48;
-constexpr uint8_t ScanDown = 0x50;
-constexpr uint8_t ScanLeft = 0x4B;
-constexpr uint8_t ScanRight = 0x4D;
-constexpr uint8_t ScanDelete = 0x53;
 
 uint16_t GridRowOf(uint16_t number) { return static_cast<uint16_t>((number - 1) / 240 + 1); }
 uint16_t GridColumnOf(uint16_t number) { return static_cast<uint16_t>((number - 1) % 240 + 1); }
