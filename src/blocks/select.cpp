@@ -6,22 +6,13 @@
 #include "editor/status.h"
 #include "platform/console.h"
 #include "toolkit/screen.h"
+#include "toolkit/keycodes.h"
 
 namespace {
 
 constexpr uint8_t AreaColumns = 80;
 constexpr uint8_t AreaRows = 20;
 
-constexpr uint8_t ScanUp = 0x48;
-constexpr uint8_t ScanDown = 0x50;
-constexpr uint8_t ScanLeft = 0x4B;
-constexpr uint8_t ScanRight = 0x4D;
-constexpr uint8_t ScanHome = 0x47;
-constexpr uint8_t ScanEnd = 0x4F;
-constexpr uint8_t ScanPgUp = 0x49;
-constexpr uint8_t ScanPgDn = 0x51;
-constexpr uint8_t CharEsc = 27;
-constexpr uint8_t CharSpace = 32;
 
 // The map area as it was before the selection: one strip per column and per
 // row, so that a shrinking rectangle is undone one thin strip at a time.

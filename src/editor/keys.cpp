@@ -8,24 +8,19 @@
 #include "shell/help.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
+#include "toolkit/keycodes.h"
 
 namespace {
 
-// Keys as the BIOS gives them: scan code * 256 + character.
-constexpr uint8_t ScanUp = 0x48, ScanDown = 0x50, ScanLeft = 0x4B, ScanRight = 0x4D;
-constexpr uint8_t ScanHome = 0x47, ScanEnd = 0x4F, ScanPgUp = 0x49, ScanPgDn = 0x51;
-constexpr uint8_t ScanInsert = 0x52, ScanDelete = 0x53;
-constexpr uint8_t ScanCtrlPgUp = 0x84, ScanCtrlPgDn = 0x76, ScanCtrlHome = 0x77, ScanCtrlEnd = 0x75;
-constexpr uint8_t ScanCtrlLeft = 0x73, ScanCtrlRight = 0x74, ScanCtrlUp = 0x8D, ScanCtrlDown = 0x91;
-
-constexpr uint8_t CharEsc = 0x1B, CharCtrlN = 0x0E, CharCtrlP = 0x10, CharBackspace = 0x08;
-
-constexpr uint16_t KeyTab = 0x0F09, KeyEnter = 0x1C0D;
 constexpr uint16_t KeyAltU = 0x1600, KeyAltG = 0x2200, KeyAltY = 0x1500, KeyAltI = 0x1700;
 constexpr uint16_t KeyAltRight = 0x9D00, KeyAltLeft = 0x9B00;
 constexpr uint16_t KeyAltF1 = 0x6800, KeyAltF10 = 0x7100;
 constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
 constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
+// The keys of the modes that work on a map alone: hot spot, items shown,
+// items and specials, fill specials, Hards+Hots, spots shown.
+constexpr uint16_t KeyAltM = 0x3200, KeyAltO = 0x1800, KeyAltP = 0x1900, KeyAltN = 0x3100;
+constexpr uint16_t KeyAltH = 0x2300, KeyAltS = 0x1F00;
 
 constexpr uint8_t BlankAttr = 0x0F;
 
@@ -232,6 +227,13 @@ bool HandleRowColumnKey(uint16_t key, const EditorState& s, const EditRect& rect
     }
 }
 
+bool IsMapModeKey(uint16_t key) {
+    switch (key) {
+    case KeyAltM: case KeyAltO: case KeyAltP: case KeyAltN: case KeyAltH: case KeyAltS: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect& rect) {
@@ -250,6 +252,8 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleCharSetKey(key, state)) return;
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
+    // The template has no hot spots, items or hard spots of its own.
+    if (isTemplate && IsMapModeKey(key)) return;
     DrawCharacter(key, state, rect);
 }
 

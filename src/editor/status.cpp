@@ -117,14 +117,16 @@ void DrawKeyLine() {
 
 void SelectCharSet(uint8_t& charSet, uint8_t number) {
     charSet = number;
+    // The characters of a one-digit set stand one column left of those of a
+    // two-digit set: the labels are drawn again first so that none of the last
+    // set's characters stay behind. The number comes after them, because the
+    // blank behind a two-digit number covers the first label's leading blank.
+    const bool known = number >= 1 && number <= CharSetCount;
+    if (known) DrawSetLabels();
     CurColour = SetColour;
     const std::string digits = IntToText(number);
     WriteAt(38, KeyLineRow, digits + " ");
-    if (number < 1 || number > CharSetCount) return;
-    // The characters of a one-digit set stand one column left of those of a
-    // two-digit set: the labels are drawn again so that none of the last set's
-    // characters stay behind.
-    DrawSetLabels();
+    if (!known) return;
     CurColour = SetCharColour;
     for (int i = 1; i <= 10; ++i) {
         const auto column = static_cast<uint8_t>(38 + 4 * i + static_cast<int>(digits.size()));

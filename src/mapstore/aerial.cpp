@@ -20,6 +20,7 @@
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/warning.h"
+#include "toolkit/keycodes.h"
 
 namespace {
 
@@ -30,16 +31,8 @@ constexpr uint16_t GridColumns = 240;
 constexpr uint8_t AerialMode = 5;
 constexpr uint8_t MapMark = 0xB0;
 
-constexpr uint16_t KeyTab = 0x0F09;
 constexpr uint16_t KeyS = 0x1F73;
 constexpr uint16_t KeyV = 0x2F76;
-constexpr uint16_t KeyEsc = 0x011B;
-constexpr uint16_t KeyEnter = 0x1C0D;
-constexpr uint8_t ScanUp = 0x48;
-constexpr uint8_t ScanDown = 0x50;
-constexpr uint8_t ScanLeft = 0x4B;
-constexpr uint8_t ScanRight = 0x4D;
-constexpr uint8_t ScanDelete = 0x53;
 
 uint16_t GridRowOf(uint16_t number) { return static_cast<uint16_t>((number - 1) / 240 + 1); }
 uint16_t GridColumnOf(uint16_t number) { return static_cast<uint16_t>((number - 1) % 240 + 1); }
@@ -291,6 +284,37 @@ bool ReplaceMapFile(platform::DosFile& mapFile, const Removal& removal,
     return replaced;
 }
 
+// Without a map file there is nothing to move: the entry alone leaves the
+// index, which is written at once. False when it cannot be written; the index
+// is then as it was.
+bool DropEntryOnly(const Removal& removal, std::list<MapIndexEntry>& entries) {
+    OpenProgress("`FRemoving Map #`E" + IntToText(removal.Number));
+    ShowProgress(1, 1);
+    MapIndex.swap(entries);
+    MapCount = static_cast<uint16_t>(MapIndex.size());
+    const bool saved = SaveWorldFile();
+    if (!saved) {
+        MapIndex.swap(entries);
+        MapCount = static_cast<uint16_t>(MapIndex.size());
+    }
+    CloseProgress();
+    return saved;
+}
+
+bool MapFileIsThere() {
+    bool isDirectory = false;
+    return platform::DosQueryEntry(WorldFile("VMAP.DAT"), isDirectory);
+}
+
+// The removed position shows as empty, unless a damaged index lists it twice.
+void UnmarkPosition(uint16_t number, uint8_t column, uint8_t row) {
+    const auto twin = FindIndexNode(number);
+    uint8_t attribute = 0x0F;
+    if (twin != MapIndex.end()) MarkerColour(twin->Marker, attribute);
+    CurColour = attribute;
+    PutChar(column, row, twin != MapIndex.end() ? MapMark : ' ');
+}
+
 }  // namespace
 
 bool MarkerColour(uint8_t marker, uint8_t& attribute) {
@@ -381,10 +405,16 @@ bool RemoveMap() {
         ShowWarning("An earlier save could not be finished; the map was not removed.");
         return false;
     }
+    const bool hasMapFile = MapFileIsThere();
     platform::DosFile mapFile;
-    platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, mapFile);
+    if (hasMapFile) platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, mapFile);
     const Removal removal = MeasureRemoval(node, mapFile);
     std::list<MapIndexEntry> entries = IndexWithout(removal);
+    if (!hasMapFile) {
+        if (!DropEntryOnly(removal, entries)) return false;
+        UnmarkPosition(removal.Number, cursorColumn, cursorRow);
+        return true;
+    }
     if (!ReplaceMapFile(mapFile, removal, entries)) {
         ShowWarning("Error removing map!!", "VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
@@ -395,11 +425,6 @@ bool RemoveMap() {
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
     }
-    // A damaged index may list the position twice; the mark stays for the other entry.
-    const auto twin = FindIndexNode(removal.Number);
-    uint8_t attribute = 0x0F;
-    if (twin != MapIndex.end()) MarkerColour(twin->Marker, attribute);
-    CurColour = attribute;
-    PutChar(cursorColumn, cursorRow, twin != MapIndex.end() ? MapMark : ' ');
+    UnmarkPosition(removal.Number, cursorColumn, cursorRow);
     return true;
 }

@@ -63,15 +63,17 @@ CellLook LookOfCell(uint8_t character, uint8_t attribute, ColourDepth depth, boo
 }
 
 int ColourPairOf(int foregroundVga, int backgroundVga, ColourDepth depth) {
-    const int foregrounds = depth == ColourDepth::Eight ? 8 : 16;
-    return (backgroundVga * foregrounds + foregroundVga) ^ 7;
+    // Eight colours come with as few as 64 pairs: white on black takes the
+    // default pair 0. Elsewhere pair 0 (the theme's own colours) is never used.
+    if (depth == ColourDepth::Eight) return (backgroundVga * 8 + foregroundVga) ^ 7;
+    return 1 + backgroundVga * 16 + foregroundVga;
 }
 
 int ColourPairCount(ColourDepth depth, bool brightBackgrounds) {
     switch (depth) {
     case ColourDepth::None: return 0;
     case ColourDepth::Eight: return 64;
-    default: return brightBackgrounds ? 256 : 128;
+    default: return 1 + (brightBackgrounds ? 256 : 128);
     }
 }
 

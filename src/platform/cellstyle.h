@@ -30,9 +30,10 @@ CellLook LookOfCell(uint8_t character, uint8_t attribute, ColourDepth depth, boo
 // themes leave alone; at 16 and 8 the ANSI colours of the same name.
 int TerminalColour(int vgaColour, ColourDepth depth);
 
-// Colour pair numbers: one per foreground and background; white on black
-// (07h, what a cleared screen shows) is pair 0, the terminal's default pair.
+// Colour pair numbers: one per foreground and background. Pair 0 shows the
+// terminal theme's colours; only eight-colour terminals use it, for white on black.
 int ColourPairOf(int foregroundVga, int backgroundVga, ColourDepth depth);
+// Pairs needed (the highest number + 1), with or without bright backgrounds.
 int ColourPairCount(ColourDepth depth, bool brightBackgrounds);
 
 enum class CursorLook { Hidden, Underline, HalfBlock, Block };

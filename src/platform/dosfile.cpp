@@ -106,6 +106,24 @@ uint32_t PackDosTime(time_t when) {
     return date << 16 | time;
 }
 
+// Only a plain file is a file here: a pipe or a device under a world's file name
+// would block a read for ever or swallow a save. The open itself must not wait
+// for a pipe's other end, so it is made without blocking, which is then undone.
+int OpenRegularFile(const std::string& real, int flags, DosFile& file) {
+    const int fd = ::open(real.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return FromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return DosAccessDenied;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    file.Handle = fd;
+    file.Path = real;
+    return DosOk;
+}
+
 }  // namespace
 
 std::string ResolveCase(const std::string& path) {
@@ -135,28 +153,13 @@ std::string ResolveCase(const std::string& path) {
 }
 
 int DosOpen(const std::string& path, OpenMode mode, DosFile& file) {
-    std::string real = ResolveCase(path);
-    int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    int fd = ::open(real.c_str(), flags);
-    if (fd < 0) return FromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return DosAccessDenied;
-    }
-    file.Handle = fd;
-    file.Path = real;
-    return DosOk;
+    return OpenRegularFile(ResolveCase(path), mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR,
+                           file);
 }
 
 int DosCreate(const std::string& path, DosFile& file) {
     if (!MutationAllowed()) return DosDiskWriteError;
-    std::string real = ResolveCase(path);
-    int fd = ::open(real.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return FromErrno(errno);
-    file.Handle = fd;
-    file.Path = real;
-    return DosOk;
+    return OpenRegularFile(ResolveCase(path), O_RDWR | O_CREAT | O_TRUNC, file);
 }
 
 int DosRead(DosFile& file, void* buffer, uint32_t count, uint32_t& got) {

@@ -291,12 +291,32 @@ std::optional<uint16_t> KeyDecoder::Expire() { return Decode(true); }
 
 std::optional<uint16_t> KeyDecoder::Decode(bool quiet) {
     while (!Buffer.empty()) {
+        if (Skipping) {
+            SkipRestOfSequence();
+            continue;
+        }
         Step step = DecodeFront(Buffer, quiet);
         if (step.What == Outcome::NeedMore) return std::nullopt;
         Buffer.erase(0, step.Length);
+        if (step.What == Outcome::Overlong) Skipping = true;
         if (step.What == Outcome::Key) return step.Value;
     }
     return std::nullopt;
+}
+
+void KeyDecoder::SkipRestOfSequence() {
+    size_t at = 0;
+    while (at < Buffer.size()) {
+        const auto byte = static_cast<uint8_t>(Buffer[at]);
+        if (byte >= 0x20 && byte <= 0x3F) {
+            ++at;
+            continue;
+        }
+        if (byte >= 0x40 && byte <= 0x7E) ++at;  // its final byte ends it
+        Skipping = false;
+        break;
+    }
+    Buffer.erase(0, at);
 }
 
 std::optional<KeyDecoder::Step> KeyDecoder::MatchAdded(std::string_view bytes, bool quiet) const {
@@ -353,6 +373,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool quiet) co
     if (second == '[' || second == 'O') return DecodeSequence(bytes, quiet, false);
     const auto character = static_cast<uint8_t>(second);
     if (character >= 0x80) return {Outcome::Drop, 1, 0};  // Alt with a non-ASCII character: the character
+    // Esc and then Enter, Tab or Backspace typed quickly; nothing here uses Alt with them.
+    if (character < 0x20 || character == 0x7F) return {Outcome::Key, 1, EscKey};
     const uint16_t key = BiosAltKey(character);
     return {key != 0 ? Outcome::Key : Outcome::Drop, 2, key};
 }
@@ -391,7 +413,7 @@ KeyDecoder::Step KeyDecoder::DecodeSequence(std::string_view bytes, bool quiet, 
         const uint16_t value = key ? ValueOf(*key) : 0;
         return {value != 0 ? Outcome::Key : Outcome::Drop, at + 1, value};
     }
-    if (at >= LongestSequence) return {Outcome::Drop, at, 0};
+    if (at >= LongestSequence) return {Outcome::Overlong, at, 0};
     return quiet ? Step{Outcome::Drop, bytes.size(), 0} : Step{};
 }
 

@@ -29,10 +29,13 @@ public:
     std::optional<uint16_t> Expire();
     // Bytes are waiting that need more input or the quiet time to decide.
     bool HasPartial() const { return !Buffer.empty(); }
-    void Clear() { Buffer.clear(); }
+    void Clear() {
+        Buffer.clear();
+        Skipping = false;
+    }
 
 private:
-    enum class Outcome { Key, Drop, NeedMore };
+    enum class Outcome { Key, Drop, NeedMore, Overlong };
     struct Step {
         Outcome What = Outcome::NeedMore;
         size_t Length = 0;  // bytes consumed for Key and Drop
@@ -45,7 +48,11 @@ private:
     Step DecodeSequence(std::string_view bytes, bool quiet, bool alt) const;
     std::optional<Step> MatchAdded(std::string_view bytes, bool quiet) const;
 
+    void SkipRestOfSequence();
+
     std::string Buffer;
+    // An overlong sequence was cut off: the rest of it is dropped as it arrives.
+    bool Skipping = false;
     std::map<std::string, uint16_t, std::less<>> Added;
 };
 

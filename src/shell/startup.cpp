@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "platform/console.h"
@@ -25,6 +26,7 @@ struct WelcomeLine {
 
 constexpr WelcomeLine WelcomeLines[] = {
     {42, 7, 0x1F, "Welcome to Tessamir!"},
+    {40, 8, 0x18, nullptr},  // the rule under the greeting
     {33, 10, 0x1B, "Tessamir helps you create and edit Vorn"},
     {33, 11, 0x1B, "worlds with ease."},
     {33, 13, 0x1E, "Online help is available from just about"},
@@ -33,6 +35,24 @@ constexpr WelcomeLine WelcomeLines[] = {
     {33, 17, 0x1C, "useful tips and valuable information."},
     {60, 19, 0x1A, "Hit Any Key"},
 };
+
+constexpr size_t RuleLength = 23;
+constexpr char RuleCharacter = static_cast<char>(0xC4);
+
+void WriteWelcomeLine(const WelcomeLine& line) {
+    CurColour = line.Colour;
+    if (line.Text != nullptr) {
+        WriteAt(line.Column, line.Row, line.Text);
+    } else {
+        WriteAt(line.Column, line.Row, std::string(RuleLength, RuleCharacter));
+    }
+}
+
+// Any key closes the box, an extended one included: its scan code must not be
+// left waiting to be taken for a typed character by the next key read.
+void WaitForAnyKey() {
+    if (ReadKeyChar() == 0) ReadKeyChar();
+}
 
 void OutOfMemory() { platform::RunError(platform::FaultOutOfMemory); }
 
@@ -82,13 +102,8 @@ void ShowWelcome() {
     CurColour = 0x19;
     DrawBox(30, 5, 75, 21, 1);
     FillBox(31, 6, 74, 20, ' ');
-    for (const WelcomeLine& line : WelcomeLines) {
-        CurColour = line.Colour;
-        WriteAt(line.Column, line.Row, line.Text);
-    }
-    CurColour = 0x18;
-    WriteAt(40, 8, std::string(23, static_cast<char>(0xC4)));
-    ReadKeyChar();
+    for (const WelcomeLine& line : WelcomeLines) WriteWelcomeLine(line);
+    WaitForAnyKey();
     RestoreRegion(30, 5, saved);
     FreeRegion(saved);
 }

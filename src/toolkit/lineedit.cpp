@@ -6,6 +6,7 @@
 #include "shell/config.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
+#include "toolkit/keycodes.h"
 
 namespace {
 
@@ -16,21 +17,6 @@ constexpr uint8_t BoxColour = 25;
 constexpr uint8_t TitleColour = 31;
 constexpr uint8_t PromptColour = 23;
 
-constexpr uint8_t KeyCtrlA = 1;
-constexpr uint8_t KeyBackspace = 8;
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
-
-constexpr uint8_t ScanF2 = 60;
-constexpr uint8_t ScanF3 = 61;
-constexpr uint8_t ScanHome = 71;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
-constexpr uint8_t ScanEnd = 79;
-constexpr uint8_t ScanIns = 82;
-constexpr uint8_t ScanDel = 83;
-constexpr uint8_t ScanCtrlLeft = 115;
-constexpr uint8_t ScanCtrlRight = 116;
 
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
@@ -173,12 +159,12 @@ void SwitchMode(LineField& field) {
 }
 
 void HandleCharacter(LineField& field, uint8_t character) {
-    if (character == KeyBackspace) {
+    if (character == CharBackspace) {
         if (field.Cursor > 0) {
             --field.Cursor;
             RemoveCharacter(field, field.Cursor);
         }
-    } else if (character == KeyCtrlA || character >= 32) {
+    } else if (character == CharCtrlA || character >= 32) {
         TypeCharacter(field, character);
     }
 }
@@ -195,8 +181,8 @@ void HandleExtended(LineField& field, uint8_t scan, bool firstKey) {
     case ScanEnd: field.Cursor = field.Text.size(); break;
     case ScanCtrlLeft: WordLeft(field); break;
     case ScanCtrlRight: WordRight(field); break;
-    case ScanIns: SwitchMode(field); break;
-    case ScanDel:
+    case ScanInsert: SwitchMode(field); break;
+    case ScanDelete:
         if (firstKey) {
             ClearField(field);
         } else if (field.Cursor < field.Text.size()) {
@@ -215,7 +201,7 @@ void HandleExtended(LineField& field, uint8_t scan, bool firstKey) {
 
 // Esc and every other character but Backspace and Enter make the old text go.
 bool ClearsOldText(const Key& key) {
-    return key.Char != 0 && key.Char != KeyBackspace && key.Char != KeyEnter;
+    return key.Char != 0 && key.Char != CharBackspace && key.Char != CharEnter;
 }
 
 // Edits until Enter (true) or Esc (false).
@@ -225,8 +211,8 @@ bool EditKeys(LineField& field) {
         const bool firstKey = field.FirstKeyPending;
         if (firstKey && ClearsOldText(key)) ClearField(field);
         field.FirstKeyPending = false;
-        if (key.Char == KeyEnter) return true;
-        if (key.Char == KeyEsc) return false;
+        if (key.Char == CharEnter) return true;
+        if (key.Char == CharEsc) return false;
         if (key.Char == 0) {
             HandleExtended(field, key.Scan, firstKey);
         } else {
@@ -273,12 +259,13 @@ void DrawInputBox(const BoxPlace& box, const std::string& title, const std::stri
     DrawBox(box.Left, BoxTop, box.Right, BoxBottom, 1);
     FillBox(static_cast<uint8_t>(box.Left + 1), BoxTop + 1, static_cast<uint8_t>(box.Right - 1),
             BoxBottom - 1, ' ');
+    const int lastInside = box.Right - 1;
     platform::ConGotoXY(box.Left + 2, 11);
     CurColour = TitleColour;
-    WriteColoured(title);
+    WriteColouredInRow(title, lastInside);
     platform::ConGotoXY(box.Left + 2, 13);
     CurColour = PromptColour;
-    WriteColoured(prompt);
+    WriteColouredInRow(prompt, lastInside);
 }
 
 // What a box changes of the console and gives back when it closes.

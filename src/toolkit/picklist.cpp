@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
+#include "toolkit/keycodes.h"
 
 std::array<std::string, MaxPickItems + 1> PickItems;
 uint8_t PickCount = 1;
@@ -18,8 +19,6 @@ constexpr uint8_t HighlightColour = 0x4F;
 constexpr uint8_t SeparatorLine = 0xC4;
 constexpr uint8_t FrameSide = 0xB3;
 
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
 // The list reads characters: Up and Down arrive as 0 and then these scan
 // codes, which are also the letters H and P.
 constexpr uint8_t KeyUp = 72;
@@ -113,8 +112,8 @@ uint8_t ChooseItem(const PickFrame& frame, uint8_t count) {
     for (;;) {
         DrawItem(frame, current, true);
         const uint8_t key = platform::ConReadKey();
-        if (key == KeyEnter) return current;
-        if (key == KeyEsc) return count;
+        if (key == CharEnter) return current;
+        if (key == CharEsc) return count;
         if (key == KeyUp || key == KeyDown) {
             DrawItem(frame, current, false);
             current = key == KeyUp ? StepUp(current, count) : StepDown(current, count);

@@ -48,7 +48,7 @@ void OpenProgress(std::string_view title) {
     FillBox(13, 10, 68, 14, ' ');
     platform::ConGotoXY(14, 11);
     CurColour = 0x1B;
-    WriteColoured(FitTitle(title) + "..");
+    WriteColouredInRow(FitTitle(title) + "..", 68);
     platform::ConGotoXY(14, 13);
     CurColour = 0x19;
     platform::ConWrite(std::string(BarCells, static_cast<char>(0xB0)));

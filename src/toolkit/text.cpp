@@ -1,5 +1,6 @@
 #include "toolkit/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/console.h"
@@ -94,6 +95,20 @@ void WriteColoured(std::string_view text) {
         if (rest.empty()) return;
         rest.remove_prefix(ApplyCode(rest));
     }
+}
+
+void WriteColouredInRow(std::string_view text, int lastColumn) {
+    const int left = platform::ConWindowLeft();
+    const int top = platform::ConWindowTop();
+    const int right = platform::ConWindowRight();
+    const int bottom = platform::ConWindowBottom();
+    const int column = left + platform::ConWhereX() - 1;
+    const int row = top + platform::ConWhereY() - 1;
+    platform::ConWindow(column, row, std::max(column, lastColumn), row);
+    WriteColoured(text);
+    const int endColumn = platform::ConWindowLeft() + platform::ConWhereX() - 1;
+    platform::ConWindow(left, top, right, bottom);
+    platform::ConGotoXY(endColumn - left + 1, row - top + 1);
 }
 
 std::string StripCodes(std::string_view text) {

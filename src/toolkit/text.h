@@ -8,6 +8,10 @@
 inline constexpr size_t MaxTextLength = 255;
 
 void WriteColoured(std::string_view text);
+// The same, kept to the cursor's row from the cursor to the screen column
+// lastColumn: a line break in the text (a name from outside can hold any byte)
+// cannot carry the output off that stretch of the row.
+void WriteColouredInRow(std::string_view text, int lastColumn);
 std::string StripCodes(std::string_view text);
 size_t VisibleWidth(std::string_view text);
 std::string PadRight(std::string_view text, uint8_t width);

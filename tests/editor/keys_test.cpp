@@ -305,6 +305,17 @@ TEST_F(KeyCommands, MapOnlyKeysDoNothingOnTheTemplate) {
     EXPECT_EQ(CurCol, 120);
 }
 
+TEST_F(KeyCommands, MapOnlyModeKeysDrawNothingOnTheTemplate) {
+    // Alt+M, Alt+O, Alt+P, Alt+N, Alt+H, Alt+S belong to the map alone.
+    const auto before = Snapshot();
+    for (uint16_t k : std::initializer_list<uint16_t>{0x3200, 0x1800, 0x1900, 0x3100, 0x2300, 0x1F00}) {
+        EditorState state = StateAt(20, 10);
+        Press(state, k, true);
+        EXPECT_EQ(state.CursorColumn, 20) << std::hex << k;
+        EXPECT_EQ(Snapshot(), before) << std::hex << k;
+    }
+}
+
 TEST_F(KeyCommands, ArrowsAreTakenAwayBeforeACommandMovesCells) {
     CurColour = 0x77;
     PutChar(10, 10, ' ');

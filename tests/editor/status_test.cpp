@@ -99,6 +99,9 @@ TEST_F(StatusLine, TwoDigitSetsStandOneColumnFurtherRight) {
     EXPECT_EQ(TextAt(38, 25, 3), "12 ");
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(CharAt(40 + 4 * i, 25), CharSets[11][i - 1]) << i;
     EXPECT_EQ(CharAt(80, 25), 0xA8);
+    // The blank behind the number covers the first label's leading blank.
+    for (int column = 38; column <= 40; ++column) EXPECT_EQ(AttrAt(column, 25), 0x0E) << column;
+    EXPECT_EQ(AttrAt(41, 25), 0x1B);
 }
 
 TEST_F(StatusLine, ChangingFromAOneDigitSetLeavesNoCharacterBehind) {
@@ -113,6 +116,9 @@ TEST_F(StatusLine, ChangingFromAOneDigitSetLeavesNoCharacterBehind) {
     SelectCharSet(set, 2);
     EXPECT_EQ(CharAt(44, 25), ' ');
     EXPECT_EQ(CharAt(43, 25), 0xC9);
+    SelectCharSet(set, 13);
+    EXPECT_EQ(TextAt(38, 25, 3), "13 ");
+    EXPECT_EQ(AttrAt(40, 25), 0x0E);
 }
 
 TEST_F(StatusLine, PositionIsRelativeToTheRectangle) {

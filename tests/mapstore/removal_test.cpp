@@ -122,6 +122,21 @@ TEST_F(MapRemoval, TheWorldStaysUsableAfterARemoval) {
     EXPECT_EQ(int32_t{MapIndex.back().Offset}, static_cast<int32_t>(B.size() + C.size()));
 }
 
+TEST_F(MapRemoval, WithoutAMapFileTheEntryAloneLeavesTheIndex) {
+    std::filesystem::remove(World / "VMAP.DAT");
+    LoadWorld();
+    ASSERT_EQ(MapCount, 3);
+    ASSERT_TRUE(Remove(30, 121));
+    EXPECT_EQ(Index(), (std::vector<std::pair<uint16_t, int32_t>>{{MapNumberOf(30, 120), 0},
+                                                                  {MapNumberOf(31, 120), 16132}}));
+    EXPECT_EQ(MapCount, 2);
+    EXPECT_EQ(StoredIndex(), IndexBytes(MapIndex));
+    EXPECT_FALSE(Exists("VMAP.DAT"));
+    EXPECT_TRUE(NoLeftovers());
+    EXPECT_EQ(CharAt(7, 3), ' ');
+    EXPECT_EQ(AttrAt(7, 3), 0x0F);
+}
+
 TEST_F(MapRemoval, OffsetsPastTheEndOfTheFileDoNotUpsetIt) {
     MapIndex.front().Offset = 1 << 30;  // a damaged index
     ASSERT_TRUE(Remove(30, 120));

@@ -1,6 +1,10 @@
 // DOS file services: result codes, names without regard to case, listings, fault injection.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/dosfile.h"
@@ -79,6 +83,23 @@ TEST_F(DosFiles, OpeningADirectoryAsAFileIsRefused) {
     std::filesystem::create_directory(Dir / "d");
     DosFile f;
     EXPECT_EQ(DosOpen("d", OpenMode::ReadOnly, f), DosAccessDenied);
+}
+
+// A pipe or a device in a world directory would block a read or swallow a save.
+// The test keeps both ends of the pipe open so that a faulty open cannot block.
+TEST_F(DosFiles, APipeOrDeviceIsNotTakenForAFile) {
+    ASSERT_EQ(::mkfifo((Dir / "VMAP.DAT").c_str(), 0644), 0);
+    const int bothEnds = ::open((Dir / "VMAP.DAT").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(bothEnds, 0);
+    std::filesystem::create_symlink("/dev/null", Dir / "VWORLD.DAT");
+    for (const char* name : {"VMAP.DAT", "VWORLD.DAT"}) {
+        DosFile f;
+        EXPECT_EQ(DosOpen(name, OpenMode::ReadOnly, f), DosAccessDenied) << name;
+        EXPECT_EQ(DosOpen(name, OpenMode::ReadWrite, f), DosAccessDenied) << name;
+        EXPECT_EQ(DosCreate(name, f), DosAccessDenied) << name;
+        EXPECT_FALSE(f.IsOpen()) << name;
+    }
+    ::close(bothEnds);
 }
 
 TEST_F(DosFiles, FailFaultFailsOnlyTheNthMutation) {

@@ -102,6 +102,22 @@ TEST_F(Startup, WelcomeBoxShowsItsTextsAndRestoresTheScreenOnAnyKey) {
     EXPECT_EQ(attr(74, 20), 0x19);
 }
 
+TEST_F(Startup, WelcomeBoxLeavesTheColourOfItsLastText) {
+    StartUp();
+    Keys.PushText("q");
+    ShowWelcome();
+    EXPECT_EQ(CurColour, 0x1A);
+}
+
+TEST_F(Startup, AnExtendedKeyClosesTheWelcomeBoxWithNothingLeftPending) {
+    StartUp();
+    Keys.PushKey(0x4800);  // Up: character 0, scan code 48h ("H")
+    ShowWelcome();
+    EXPECT_EQ(PendingScan, 0);
+    Keys.PushText("x");
+    EXPECT_EQ(ReadKeyChar(), 'x');
+}
+
 TEST_F(Startup, RunShowsTheWelcomeOnceAndEndsWithTheBanner) {
     Keys.PushText(" ");
     Keys.PushKey(0x011B);  // leaves the world selection

@@ -174,6 +174,23 @@ TEST_F(WorldMenus, TheMapWindowIsRefusedOnAWorldWithMaps) {
     EXPECT_EQ(Bytes("VWORLD.DAT")[22], 5);
 }
 
+TEST_F(WorldMenus, AnExtendedKeyClosesTheRefusalBoxWithNothingLeftPending) {
+    AddMap(30, 120, 'a', 0);
+    int boxWaits = 0;
+    Keys.OnWaitKey = [&] {
+        if (RowText(9).find("Problem:") != std::string::npos) ++boxWaits;
+    };
+    PushInfoItem(2);
+    Keys.PushKey(Down);  // closes the box: character 0, scan code 50h
+    PushInfoItem(2);     // the box again: it waits for a key of its own
+    Keys.PushText("x");
+    Keys.PushKey(Esc);
+    WorldInfoMenu();
+    EXPECT_EQ(boxWaits, 2);
+    EXPECT_EQ(PendingScan, 0);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+}
+
 TEST_F(WorldMenus, TheChosenRectangleBecomesTheMapWindow) {
     WorldHeader.MapWindow = {10, 5, 30, 15};
     PushInfoItem(2);

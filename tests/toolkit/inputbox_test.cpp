@@ -173,3 +173,32 @@ TEST_F(InputBoxTest, PromptOneTooLongShowsTheMark) {
 }
 
 }  // namespace
+
+namespace {
+
+// A prompt can hold a directory's name, which may hold any byte.
+TEST_F(InputBoxTest, LineBreaksInThePromptStayOnThePromptRow) {
+    FillPattern();
+    const auto before = Snapshot();
+    // Prompt of 7 characters and a field of 5: the box runs from column 32 to 48.
+    EXPECT_EQ(Ask("Title", "a\r\nb\n\nc", "x", 5, ""), "x");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(OpenChar(34, 14), ' ');
+    EXPECT_EQ(OpenAttr(34, 14), BoxAttr);
+    EXPECT_EQ(OpenChar(48, 15), 0xD9);
+    EXPECT_EQ(OpenChar(35, 13), 'c');
+    EXPECT_EQ(OpenChar(36, 13), 'x');
+    EXPECT_EQ(OpenAttr(36, 13), OldTextAttr);
+}
+
+TEST_F(InputBoxTest, LineBreaksInTheTitleStayOnTheTitleRow) {
+    FillPattern();
+    const auto before = Snapshot();
+    EXPECT_EQ(Ask("A\n\n\n\n\nB", "", "x", 10, ""), "x");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(OpenChar(36, 11), 'B');
+    EXPECT_EQ(OpenChar(35, 13), 'x');
+    EXPECT_EQ(OpenChar(36, 15), 0xC4);
+}
+
+}  // namespace

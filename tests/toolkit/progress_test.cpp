@@ -184,3 +184,21 @@ TEST_F(ProgressTest, TitleOfExactlyTheRoomIsNotCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title can hold a directory's name, which may hold any byte.
+TEST_F(ProgressTest, LineBreaksInTheTitleStayOnTheTitleRow) {
+    FillPattern();
+    const auto before = Snapshot();
+    OpenProgress("Backing up to a\n\n\n\n\nb");
+    EXPECT_EQ(CharAt(14, 11), ' ');
+    EXPECT_EQ(CharAt(29, 11), 'b');
+    EXPECT_EQ(CharAt(30, 11), '.');
+    EXPECT_EQ(CharAt(14, 13), Empty);
+    EXPECT_EQ(CharAt(14, 15), 0xCD);
+    CloseProgress();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace

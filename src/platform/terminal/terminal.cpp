@@ -1,16 +1,24 @@
 #include "platform/terminal/terminal.h"
+// Ours first: the terminal description header defines macros over common words.
+#include "platform/cellstyle.h"
+#include "platform/childrun.h"
+#include "platform/cp437.h"
+#include "platform/keydecoder.h"
+#include "platform/screenwriter.h"
+#include "platform/signals.h"
+#include "platform/video.h"
 
 #include <curses.h>
+#include <termios.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +26,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cellstyle.h"
-#include "platform/childrun.h"
-#include "platform/cp437.h"
-#include "platform/keydecoder.h"
-#include "platform/signals.h"
-#include "platform/video.h"
 
 // term.h defines these as macros over the current terminal; they clash with our names.
 #undef lines
@@ -35,10 +37,10 @@ namespace {
 // How long the input must be quiet before a lone Esc counts as the Esc key
 // and not the start of a sequence or an Alt prefix.
 constexpr int EscapeQuietMilliseconds = 40;
-constexpr const char* EnlargeRequest = "Please enlarge the terminal to at least 80 x 25 characters.";
 
 // Signals only set these; the key wait acts on them.
 volatile std::sig_atomic_t ResizePending = 0;
+volatile std::sig_atomic_t ContinuePending = 0;
 int WakePipe[2] = {-1, -1};
 
 void Wake() {
@@ -62,6 +64,64 @@ void OnResizeSignal(int) {
     errno = saved;
 }
 
+// What gives the terminal back if the program dies of a fault: kept ready
+// while the terminal is ours, used from the signal handler alone.
+struct Rescue {
+    int Input = -1;
+    int Output = -1;
+    termios Modes{};
+    bool HaveModes = false;
+    char Bytes[256] = {};
+    size_t Length = 0;
+};
+Rescue FaultRescue;
+volatile std::sig_atomic_t RescueArmed = 0;
+constexpr std::array<int, 5> FaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+std::array<struct sigaction, FaultSignals.size()> FaultPrevious{};
+
+void OnFaultSignal(int signal) {
+    if (RescueArmed != 0) {
+        RescueArmed = 0;
+        [[maybe_unused]] ssize_t written = ::write(FaultRescue.Output, FaultRescue.Bytes, FaultRescue.Length);
+        if (FaultRescue.HaveModes) ::tcsetattr(FaultRescue.Input, TCSANOW, &FaultRescue.Modes);
+    }
+    // Then the fault takes its course, as it would have without us.
+    for (size_t i = 0; i < FaultSignals.size(); ++i) {
+        if (FaultSignals[i] == signal) ::sigaction(signal, &FaultPrevious[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+void CatchFaults() {
+    for (size_t i = 0; i < FaultSignals.size(); ++i) {
+        struct sigaction action {};
+        action.sa_handler = OnFaultSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(FaultSignals[i], &action, &FaultPrevious[i]);
+    }
+}
+
+void ArmRescue(int input, int output, const termios* modes, const std::string& bytes) {
+    RescueArmed = 0;
+    FaultRescue.Input = input;
+    FaultRescue.Output = output;
+    FaultRescue.HaveModes = modes != nullptr;
+    if (modes != nullptr) FaultRescue.Modes = *modes;
+    FaultRescue.Length = std::min(bytes.size(), sizeof FaultRescue.Bytes);
+    std::memcpy(FaultRescue.Bytes, bytes.data(), FaultRescue.Length);
+    RescueArmed = 1;
+}
+
+void DisarmRescue() { RescueArmed = 0; }
+
+void OnContinueSignal(int) {
+    const int saved = errno;
+    ContinuePending = 1;
+    Wake();
+    errno = saved;
+}
+
 void Catch(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -78,6 +138,8 @@ void CatchSignals() {
     }
     for (int signal : {SIGHUP, SIGTERM, SIGINT}) Catch(signal, OnTerminationSignal);
     Catch(SIGWINCH, OnResizeSignal);
+    Catch(SIGCONT, OnContinueSignal);
+    CatchFaults();
 }
 
 void DrainWakePipe() {
@@ -86,23 +148,20 @@ void DrainWakePipe() {
     }
 }
 
-// Glyphs need a UTF-8 character set whatever the user's locale says of it.
-void UseUtf8() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-        if (std::setlocale(LC_CTYPE, name) != nullptr) return;
-    }
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// A capability string of the terminal description, or "" when it has none.
+std::string Described(const char* capability) {
+    const char* text = tigetstr(const_cast<char*>(capability));
+    if (text == nullptr || text == reinterpret_cast<char*>(-1)) return "";
+    return text;
+}
+
 CursorControl CursorControlOf(std::string_view type) {
     if (StartsWith(type, "linux")) return CursorControl::LinuxConsole;
-    const char* ss = tigetstr(const_cast<char*>("Ss"));
-    if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return CursorControl::Decscusr;
+    if (!Described("Ss").empty()) return CursorControl::Decscusr;
     for (std::string_view family : {"xterm", "tmux", "screen", "rxvt", "vte", "gnome", "konsole",
                                     "alacritty", "foot", "kitty", "st-", "wezterm", "putty", "iterm"}) {
         if (StartsWith(type, family)) return CursorControl::Decscusr;
@@ -112,11 +171,11 @@ CursorControl CursorControlOf(std::string_view type) {
 
 // The keys as this terminal's description gives them.
 void AddDescribedKeys(KeyDecoder& decoder) {
-    struct Described {
+    struct KeyCapability {
         const char* Capability;
         uint16_t Key;
     };
-    static constexpr std::array<Described, 26> keys = {{
+    static constexpr std::array<KeyCapability, 26> keys = {{
         {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00},
         {"khome", 0x4700}, {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},
         {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kb2", 0x4C00},   {"kcbt", 0x0F00},
@@ -125,53 +184,50 @@ void AddDescribedKeys(KeyDecoder& decoder) {
         {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},  {"kf11", 0x8500},
         {"kf12", 0x8600},  {"kslt", 0x4F00},
     }};
-    for (const auto& key : keys) {
-        const char* sequence = tigetstr(const_cast<char*>(key.Capability));
-        if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
-        decoder.AddSequence(sequence, key.Key);
-    }
+    for (const auto& key : keys) decoder.AddSequence(Described(key.Capability), key.Key);
 }
 
 ColourDepth DepthOfTerminal() {
-    if (!has_colors()) return ColourDepth::None;
-    if (COLORS >= 256 && COLOR_PAIRS >= 256) return ColourDepth::Full;
-    if (COLORS >= 16 && COLOR_PAIRS >= 256) return ColourDepth::Sixteen;
-    if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourDepth::Eight;
+    const int colours = tigetnum(const_cast<char*>("colors"));
+    if (colours >= 256) return ColourDepth::Full;
+    if (colours >= 16) return ColourDepth::Sixteen;
+    if (colours >= 8) return ColourDepth::Eight;
     return ColourDepth::None;
 }
 
 class TerminalFrontEnd : public FrontEnd {
 public:
-    explicit TerminalFrontEnd(const TerminalOptions& options) {
-        UseUtf8();
-        std::FILE* output = options.Output != nullptr ? options.Output : stdout;
-        std::FILE* input = options.Input != nullptr ? options.Input : stdin;
-        OutputFd = ::fileno(output);
-        InputFd = ::fileno(input);
-        // Our handlers go in first, so that curses leaves these signals to us.
-        if (options.CatchSignals) CatchSignals();
-        Screen = newterm(options.TerminalType, output, input);
-        if (Screen == nullptr) return;
-        set_term(Screen);
-        SetUpModes();
-        SetUpColours();
+    explicit TerminalFrontEnd(const TerminalOptions& options)
+        : Writer(TerminalTraits{}) {
+        OutputFd = ::fileno(options.Output != nullptr ? options.Output : stdout);
+        InputFd = ::fileno(options.Input != nullptr ? options.Input : stdin);
+        int status = 0;
+        if (setupterm(const_cast<char*>(options.TerminalType), OutputFd, &status) != OK) return;
+        if (Described("cup").empty()) return;  // a terminal that cannot place its cursor
         const char* type = options.TerminalType != nullptr ? options.TerminalType : std::getenv("TERM");
-        Cursor = CursorControlOf(type != nullptr ? type : "");
+        TerminalTraits traits;
+        traits.Depth = DepthOfTerminal();
+        traits.Cursor = CursorControlOf(type != nullptr ? type : "");
+        traits.BackColourErase = tigetflag(const_cast<char*>("bce")) > 0;
+        Writer = ScreenWriter(traits);
+        EnterAlternate = Described("smcup");
+        LeaveAlternate = Described("rmcup");
         AddDescribedKeys(Decoder);
-        Active = true;
+        if (options.CatchSignals) CatchSignals();
+        Usable = true;
+        Start();
     }
 
-    ~TerminalFrontEnd() override {
-        Restore();
-        if (Screen != nullptr) delscreen(Screen);
-    }
+    ~TerminalFrontEnd() override { Restore(); }
 
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
 
-    bool Usable() const { return Screen != nullptr; }
+    bool IsUsable() const { return Usable; }
 
-    uint8_t InitialVideoMode() override { return Depth == ColourDepth::None ? 7 : 3; }
+    uint8_t InitialVideoMode() override {
+        return Writer.TraitsInUse().Depth == ColourDepth::None ? 7 : 3;
+    }
 
     void Present(const ScreenState& screen) override {
         Remember(screen);
@@ -181,18 +237,17 @@ public:
     uint16_t WaitKey() override {
         for (;;) {
             HonourTermination();
+            if (ContinuePending != 0) Resume();
             if (ResizePending != 0) TakeNewSize();
-            if (TooSmall()) {
+            if (Writer.TooSmall()) {
+                // Keys typed at a screen the author cannot see are not acted on.
                 Ready.clear();
                 Decoder.Clear();
             }
             if (!Ready.empty()) return TakeReady();
-            if (auto key = Decoder.Next()) {
-                if (!TooSmall()) return *key;
-                continue;
-            }
+            if (auto key = Decoder.Next()) return *key;
             if (!WaitForInput(Decoder.HasPartial() ? EscapeQuietMilliseconds : -1)) {
-                if (auto key = Decoder.Expire(); key && !TooSmall()) return *key;
+                if (auto key = Decoder.Expire(); key && !Writer.TooSmall()) return *key;
             }
         }
     }
@@ -200,14 +255,14 @@ public:
     bool KeyReady() override {
         ReadAvailable();
         while (auto key = Decoder.Next()) Ready.push_back(*key);
-        return !Ready.empty() && !TooSmall();
+        return !Ready.empty() && !Writer.TooSmall();
     }
 
-    void Tone(unsigned, unsigned) override { beep(); }
-    void Bell() override { beep(); }
+    void Tone(unsigned, unsigned) override { Bell(); }
+    void Bell() override { Send("\a"); }
 
     int RunChild(const std::string& program, const std::string& argument) override {
-        LeaveScreen();
+        Stop();
         struct sigaction interrupt {}, quit {}, ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
@@ -217,7 +272,10 @@ public:
         const int result = SpawnAndWait(program, argument);
         ::sigaction(SIGINT, &interrupt, nullptr);
         ::sigaction(SIGQUIT, &quit, nullptr);
-        TakeScreenBack();
+        Start();
+        Ready.clear();
+        Decoder.Clear();
+        Render();
         return result;
     }
 
@@ -230,33 +288,58 @@ public:
     }
 
 private:
-    void SetUpModes() {
-        raw();  // Ctrl+C, Ctrl+S, Ctrl+Q and Ctrl+Z are keys
-        noecho();
-        nonl();
-        meta(stdscr, TRUE);
-        keypad(stdscr, TRUE);  // the key sequences of the description are those of this mode
-        intrflush(stdscr, FALSE);
-        typeahead(-1);         // we read the keys ourselves; never cut an update short
-        idlok(stdscr, TRUE);   // scrolling may use the terminal's own
-        scrollok(stdscr, FALSE);
+    // Takes the terminal: raw keys, the alternate screen, a known state.
+    void Start() {
+        // The modes the program found are the ones it leaves, whatever a child left behind.
+        if (!HaveSaved) HaveSaved = ::tcgetattr(InputFd, &Saved) == 0;
+        EnterRawMode();
+        Send(EnterAlternate + Writer.Opening());
+        Started = true;
+        ArmRescue(InputFd, OutputFd, HaveSaved ? &Saved : nullptr, LeavingBytes());
+        ResizePending = 0;
+        TakeSize();
     }
 
-    void SetUpColours() {
-        if (has_colors()) start_color();
-        Depth = DepthOfTerminal();
-        if (Depth == ColourDepth::None) return;
-        assume_default_colors(TerminalColour(7, Depth), TerminalColour(0, Depth));
-        const int backgrounds = COLOR_PAIRS >= 256 && Depth != ColourDepth::Eight ? 16 : 8;
-        const int foregrounds = Depth == ColourDepth::Eight ? 8 : 16;
-        for (int background = 0; background < backgrounds; ++background) {
-            for (int foreground = 0; foreground < foregrounds; ++foreground) {
-                const int pair = ColourPairOf(foreground, background, Depth);
-                if (pair == 0) continue;
-                init_pair(static_cast<short>(pair), static_cast<short>(TerminalColour(foreground, Depth)),
-                          static_cast<short>(TerminalColour(background, Depth)));
-            }
-        }
+    void EnterRawMode() {
+        if (!HaveSaved) return;
+        termios raw = Saved;
+        // Ctrl+C, Ctrl+S, Ctrl+Q and Ctrl+Z are keys; output goes out as written.
+        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+        raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+        raw.c_cflag |= CS8;
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(InputFd, TCSADRAIN, &raw);
+    }
+
+    // After the process was stopped and continued, the shell may have had the terminal.
+    void Resume() {
+        ContinuePending = 0;
+        if (!Started) return;
+        EnterRawMode();
+        Send(EnterAlternate + Writer.Opening());
+        TakeSize();
+        Render();
+    }
+
+    // Gives the terminal back as it was found.
+    void Stop() {
+        if (!Started) return;
+        Started = false;
+        DisarmRescue();
+        Send(LeavingBytes());
+        if (HaveSaved) ::tcsetattr(InputFd, TCSADRAIN, &Saved);
+    }
+
+    std::string LeavingBytes() const {
+        return Writer.Closing() + (LeaveAlternate.empty() ? "\x1b[H\x1b[2J" : LeaveAlternate);
+    }
+
+    void Restore() {
+        if (Usable) Stop();
+        Usable = false;
     }
 
     void Remember(const ScreenState& screen) {
@@ -266,101 +349,31 @@ private:
         HaveState = true;
     }
 
-    bool TooSmall() const { return Screen != nullptr && (LINES < ScreenRows || COLS < ScreenColumns); }
-
     void Render() {
-        if (!Active) return;
-        if (TooSmall()) {
-            ShowEnlargeRequest();
-            return;
+        if (!Started) return;
+        std::string bytes;
+        if (Writer.TooSmall()) {
+            Writer.RenderEnlargeRequest(bytes);
+        } else if (HaveState) {
+            Writer.Render(State, bytes);
         }
-        if (!HaveState) return;
-        const bool everything = !ShownValid || State.Blink != ShownBlink;
-        for (size_t cell = 0; cell < Wanted.size(); cell += 2) {
-            if (everything || Wanted[cell] != Shown[cell] || Wanted[cell + 1] != Shown[cell + 1]) {
-                PutCell(static_cast<int>(cell / 2), Wanted[cell], Wanted[cell + 1]);
-            }
+        Send(bytes);
+    }
+
+    void TakeSize() {
+        struct winsize size {};
+        int rows = tigetnum(const_cast<char*>("lines"));
+        int columns = tigetnum(const_cast<char*>("cols"));
+        if (::ioctl(OutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            rows = size.ws_row;
+            columns = size.ws_col;
         }
-        Shown = Wanted;
-        ShownValid = true;
-        ShownBlink = State.Blink;
-        const CursorLook look = WantedCursor();
-        PlaceCursor(look);
-        wnoutrefresh(stdscr);
-        doupdate();
-        ShapeCursor(look);
-    }
-
-    void PutCell(int index, uint8_t character, uint8_t attribute) {
-        const CellLook look = LookOfCell(character, attribute, Depth, State.Blink);
-        wchar_t text[2] = {static_cast<wchar_t>(look.Glyph), 0};
-        attr_t flags = A_NORMAL;
-        if (look.Bold) flags |= A_BOLD;
-        if (look.Blink) flags |= A_BLINK;
-        if (look.Underline) flags |= A_UNDERLINE;
-        if (look.Reverse) flags |= A_REVERSE;
-        const int pair = Depth == ColourDepth::None ? 0 : ColourPairOf(look.ForegroundVga, look.BackgroundVga, Depth);
-        cchar_t out;
-        setcchar(&out, text, flags, static_cast<short>(pair), nullptr);
-        mvwadd_wch(stdscr, index / ScreenColumns, index % ScreenColumns, &out);
-    }
-
-    CursorLook WantedCursor() const {
-        const bool onScreen = State.CursorColumn >= 1 && State.CursorColumn <= ScreenColumns &&
-                              State.CursorRow >= 1 && State.CursorRow <= ScreenRows;
-        if (!onScreen) return CursorLook::Hidden;
-        return CursorLookOf(State.CursorFirstLine, State.CursorLastLine, State.VideoMode);
-    }
-
-    void PlaceCursor(CursorLook look) {
-        const bool visible = look != CursorLook::Hidden;
-        // A hidden cursor is left wherever the last change put it: no bytes to move it.
-        leaveok(stdscr, visible ? FALSE : TRUE);
-        if (visible) wmove(stdscr, State.CursorRow - 1, State.CursorColumn - 1);
-        if (!CursorStateKnown || visible != CursorVisible) {
-            curs_set(visible ? 1 : 0);
-            CursorVisible = visible;
-            CursorStateKnown = true;
-            ShapeShown = false;  // some terminals reset the shape with the visibility
-        }
-    }
-
-    void ShapeCursor(CursorLook look) {
-        if (look == CursorLook::Hidden || (ShapeShown && look == ShownShape)) return;
-        WriteRaw(CursorShapeSequence(look, Cursor));
-        ShownShape = look;
-        ShapeShown = true;
-    }
-
-    void ShowEnlargeRequest() {
-        werase(stdscr);
-        leaveok(stdscr, TRUE);
-        mvwaddnstr(stdscr, 0, 0, EnlargeRequest, COLS);
-        if (COLS < static_cast<int>(std::strlen(EnlargeRequest)) && LINES > 1) {
-            mvwaddnstr(stdscr, 1, 0, EnlargeRequest + COLS, COLS);
-        }
-        curs_set(0);
-        CursorVisible = false;
-        CursorStateKnown = true;
-        wnoutrefresh(stdscr);
-        doupdate();
-        ShownValid = false;
+        Writer.Resize(rows > 0 ? rows : ScreenRows, columns > 0 ? columns : ScreenColumns);
     }
 
     void TakeNewSize() {
         ResizePending = 0;
-        struct winsize size {};
-        if (::ioctl(OutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-            resize_term(size.ws_row, size.ws_col);
-        }
-        RedrawEverything();
-    }
-
-    void RedrawEverything() {
-        clearok(curscr, TRUE);
-        ShownValid = false;
-        CursorStateKnown = false;
-        ShapeShown = false;
+        TakeSize();
         Render();
     }
 
@@ -398,7 +411,7 @@ private:
         }
     }
 
-    void WriteRaw(const std::string& bytes) const {
+    void Send(const std::string& bytes) const {
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t written = ::write(OutputFd, bytes.data() + done, bytes.size() - done);
@@ -406,29 +419,6 @@ private:
             if (written <= 0) return;
             done += static_cast<size_t>(written);
         }
-    }
-
-    void LeaveScreen() {
-        if (!Active) return;
-        WriteRaw(CursorResetSequence(Cursor));
-        def_prog_mode();
-        endwin();
-    }
-
-    void TakeScreenBack() {
-        if (!Active) return;
-        reset_prog_mode();
-        Ready.clear();
-        Decoder.Clear();
-        ResizePending = 1;  // the child may have seen the size change
-        TakeNewSize();
-    }
-
-    void Restore() {
-        if (!Active) return;
-        Active = false;
-        WriteRaw(CursorResetSequence(Cursor));
-        endwin();
     }
 
     // The lines the exit routine wrote: the rows above the console cursor (and
@@ -449,25 +439,20 @@ private:
         return text;
     }
 
-    SCREEN* Screen = nullptr;
-    bool Active = false;
+    ScreenWriter Writer;
+    bool Usable = false;
+    bool Started = false;
     int OutputFd = -1;
     int InputFd = -1;
-    ColourDepth Depth = ColourDepth::None;
-    CursorControl Cursor = CursorControl::None;
+    termios Saved{};
+    bool HaveSaved = false;
+    std::string EnterAlternate;
+    std::string LeaveAlternate;
     KeyDecoder Decoder;
     std::deque<uint16_t> Ready;
-
     ScreenState State;
     bool HaveState = false;
     std::array<uint8_t, VideoBytes> Wanted{};
-    std::array<uint8_t, VideoBytes> Shown{};
-    bool ShownValid = false;
-    bool ShownBlink = true;
-    bool CursorStateKnown = false;
-    bool CursorVisible = false;
-    bool ShapeShown = false;
-    CursorLook ShownShape = CursorLook::Hidden;
 };
 
 }  // namespace
@@ -476,7 +461,7 @@ bool RunningOnTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILE
 
 std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(const TerminalOptions& options) {
     auto frontEnd = std::make_unique<TerminalFrontEnd>(options);
-    if (!frontEnd->Usable()) {
+    if (!frontEnd->IsUsable()) {
         std::fputs("tessamir: this terminal cannot be used (check TERM)\n", stderr);
         return nullptr;
     }

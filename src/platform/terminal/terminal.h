@@ -10,8 +10,8 @@ namespace platform {
 // True when standard input and output are both terminals.
 bool RunningOnTerminal();
 
-// Where the front end works. The defaults are the process's own terminal;
-// tools that measure the output give a terminal type and files instead.
+// Where the front end works. The defaults are the process's own terminal
+// as $TERM describes it; a tool may name another type or other files.
 struct TerminalOptions {
     const char* TerminalType = nullptr;  // nullptr: $TERM
     std::FILE* Output = nullptr;         // nullptr: standard output

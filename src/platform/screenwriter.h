@@ -1,0 +1,79 @@
+#pragma once
+// The bytes that bring a terminal from what it shows to what the video buffer
+// holds: only the cells that differ, the fewest cursor moves, one colour
+// change per run of cells, the terminal's own scrolling when rows moved, and
+// erasing to the end of the row for blank tails. Every cell is sent as the
+// Unicode glyph of its code page 437 byte, so no byte of the buffer ever
+// reaches the terminal as a control character.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/cellstyle.h"
+#include "platform/frontend.h"
+#include "platform/video.h"
+
+namespace platform {
+
+struct TerminalTraits {
+    ColourDepth Depth = ColourDepth::Full;
+    CursorControl Cursor = CursorControl::Decscusr;
+    bool BackColourErase = true;  // erasing and scrolling fill with the current background
+    int Rows = ScreenRows;        // the terminal's size
+    int Columns = ScreenColumns;
+};
+
+class ScreenWriter {
+public:
+    explicit ScreenWriter(const TerminalTraits& traits) : Traits(traits) {}
+
+    // The terminal's size changed, or its contents are unknown (after a child
+    // program or a resize): the next Render repaints everything.
+    void Resize(int rows, int columns);
+    void Forget();
+    bool TooSmall() const { return Traits.Rows < ScreenRows || Traits.Columns < ScreenColumns; }
+    const TerminalTraits& TraitsInUse() const { return Traits; }
+
+    // Appends the bytes that make the terminal show the screen and its cursor.
+    void Render(const ScreenState& screen, std::string& out);
+    // Appends the bytes of a request to make the terminal larger.
+    void RenderEnlargeRequest(std::string& out);
+    // What starts and ends a session on the terminal (without the alternate screen).
+    std::string Opening() const;
+    std::string Closing() const;
+
+private:
+    struct Pen {
+        int Foreground = -1, Background = -1;
+        bool Bold = false, Blink = false, Underline = false, Reverse = false;
+        bool operator==(const Pen&) const = default;
+    };
+
+    Pen PenOf(uint8_t character, uint8_t attribute, bool blink) const;
+    void SetPen(const Pen& pen, std::string& out);
+    void MoveTo(int row, int column, std::string& out);
+    std::string MoveBytes(int row, int column) const;
+    void RepaintAll(const uint8_t* cells, bool blink, std::string& out);
+    void ScrollWhereRowsMoved(const uint8_t* cells, bool blink, std::string& out);
+    void ScrollRegion(int top, int bottom, bool up, const uint8_t* cells, bool blink, std::string& out);
+    void DrawRow(int row, const uint8_t* cells, bool blink, std::string& out);
+    bool EraseTail(int row, int column, const uint8_t* cells, bool blink, std::string& out);
+    void WriteCell(int row, int column, const uint8_t* cells, bool blink, std::string& out);
+    void ShowCursor(const ScreenState& screen, std::string& out);
+    bool RowShown(int shownRow, const uint8_t* cells, int wantedRow) const;
+    bool CellShown(int index, const uint8_t* cells) const;
+
+    TerminalTraits Traits;
+    bool ScreenKnown = false;
+    bool ShownBlink = true;
+    std::array<uint8_t, VideoBytes> Shown{};
+    std::array<bool, ScreenColumns * ScreenRows> Known{};
+    int CursorRow = 0;  // 1-based; 0 when unknown
+    int CursorColumn = 0;
+    Pen Current;
+    bool PenKnown = false;
+    int CursorVisible = -1;  // -1 unknown
+    int ShapeShown = -1;
+};
+
+}  // namespace platform

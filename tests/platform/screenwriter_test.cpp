@@ -1,0 +1,412 @@
+// The screen output: what reaches the terminal brings it to the buffer's
+// picture (checked with a small terminal model), sends little, and never
+// sends a cell's bytes as control characters.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cellstyle.h"
+#include "platform/cp437.h"
+#include "platform/screenwriter.h"
+
+namespace {
+
+using platform::ColourDepth;
+using platform::ScreenState;
+using platform::ScreenWriter;
+using platform::TerminalTraits;
+
+// A terminal that understands what the writer may send: cursor moves, colours,
+// erasing, scrolling margins, auto-wrap off, background colour erase.
+class TerminalModel {
+public:
+    struct Cell {
+        char32_t Glyph = U'?';
+        int Foreground = -3, Background = -3;
+        bool Bold = false, Blink = false, Underline = false, Reverse = false;
+    };
+
+    TerminalModel(int rows, int columns, bool backColourErase)
+        : Rows(rows), Columns(columns), Bce(backColourErase), Bottom(rows),
+          Grid(static_cast<size_t>(rows * columns)) {}
+
+    void Feed(const std::string& bytes) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const auto byte = static_cast<uint8_t>(bytes[at]);
+            if (byte == 0x1B) {
+                at = Escape(bytes, at);
+            } else if (byte == '\r') {
+                Column = 1, ++at;
+            } else if (byte == '\n') {
+                LineFeed(), ++at;
+            } else if (byte == '\b') {
+                Column = Column > 1 ? Column - 1 : 1, ++at;
+            } else {
+                ASSERT_GE(byte, 0x20) << "control byte " << int(byte) << " sent";
+                Put(Decode(bytes, at));
+            }
+        }
+    }
+
+    const Cell& At(int row, int column) const { return Grid[static_cast<size_t>((row - 1) * Columns + column - 1)]; }
+    int CursorRow() const { return Row; }
+    int CursorColumn() const { return Column; }
+    bool CursorVisible() const { return Visible; }
+
+private:
+    Cell& CellAt(int row, int column) { return Grid[static_cast<size_t>((row - 1) * Columns + column - 1)]; }
+
+    Cell Blank() const {
+        Cell blank;
+        blank.Glyph = U' ';
+        blank.Background = Bce ? Pen.Background : -1;
+        blank.Foreground = -1;
+        return blank;
+    }
+
+    static char32_t Decode(const std::string& bytes, size_t& at) {
+        const auto lead = static_cast<uint8_t>(bytes[at++]);
+        if (lead < 0x80) return lead;
+        int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        char32_t point = lead & (0x3F >> extra);
+        while (extra-- > 0) point = point << 6 | (static_cast<uint8_t>(bytes[at++]) & 0x3F);
+        EXPECT_FALSE(point >= 0x80 && point < 0xA0) << "C1 control sent";
+        return point;
+    }
+
+    void Put(char32_t glyph) {
+        Cell cell = Pen;
+        cell.Glyph = glyph;
+        CellAt(Row, Column) = cell;
+        if (Column < Columns) ++Column;
+    }
+
+    void ScrollUp(int top, int bottom) {
+        for (int row = top; row < bottom; ++row) {
+            for (int column = 1; column <= Columns; ++column) CellAt(row, column) = CellAt(row + 1, column);
+        }
+        for (int column = 1; column <= Columns; ++column) CellAt(bottom, column) = Blank();
+    }
+
+    void ScrollDown(int top, int bottom) {
+        for (int row = bottom; row > top; --row) {
+            for (int column = 1; column <= Columns; ++column) CellAt(row, column) = CellAt(row - 1, column);
+        }
+        for (int column = 1; column <= Columns; ++column) CellAt(top, column) = Blank();
+    }
+
+    void LineFeed() {
+        if (Row == Bottom) {
+            ScrollUp(Top, Bottom);
+        } else if (Row < Rows) {
+            ++Row;
+        }
+    }
+
+    void Sgr(const std::vector<int>& numbers) {
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            const int n = numbers[i];
+            if (n == 0) Pen = Cell{U' ', -1, -1};
+            else if (n == 1) Pen.Bold = true;
+            else if (n == 4) Pen.Underline = true;
+            else if (n == 5) Pen.Blink = true;
+            else if (n == 7) Pen.Reverse = true;
+            else if (n >= 30 && n <= 37) Pen.Foreground = n - 30;
+            else if (n >= 90 && n <= 97) Pen.Foreground = n - 90 + 8;
+            else if (n >= 40 && n <= 47) Pen.Background = n - 40;
+            else if (n >= 100 && n <= 107) Pen.Background = n - 100 + 8;
+            else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
+                (n == 38 ? Pen.Foreground : Pen.Background) = numbers[i + 2];
+                i += 2;
+            } else {
+                ADD_FAILURE() << "unexpected SGR " << n;
+            }
+        }
+    }
+
+    size_t Escape(const std::string& bytes, size_t at) {
+        if (at + 1 < bytes.size() && bytes[at + 1] == 'M') {
+            if (Row == Top) ScrollDown(Top, Bottom);
+            else if (Row > 1) --Row;
+            return at + 2;
+        }
+        EXPECT_EQ(bytes[at + 1], '[') << "escape other than CSI or RI";
+        size_t end = at + 2;
+        std::string parameters;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) parameters += bytes[end++];
+        const char final = bytes[end];
+        std::vector<int> numbers(1, 0);
+        bool isPrivate = false;
+        for (char c : parameters) {
+            if (c == ';') numbers.push_back(0);
+            else if (c >= '0' && c <= '9') numbers.back() = numbers.back() * 10 + (c - '0');
+            else isPrivate = true;
+        }
+        auto count = [&numbers](size_t i) { return i < numbers.size() && numbers[i] > 0 ? numbers[i] : 1; };
+        if (isPrivate) {
+            if (parameters == "?25" && final == 'h') Visible = true;
+            else if (parameters == "?25" && final == 'l') Visible = false;
+            return end + 1;  // modes and cursor shapes change no cells
+        }
+        switch (final) {
+        case 'H': Row = std::min(count(0), Rows), Column = std::min(count(1), Columns); break;
+        case 'A': Row = std::max(1, Row - count(0)); break;
+        case 'B': Row = std::min(Rows, Row + count(0)); break;
+        case 'C': Column = std::min(Columns, Column + count(0)); break;
+        case 'D': Column = std::max(1, Column - count(0)); break;
+        case 'm': Sgr(numbers); break;
+        case 'K':
+            for (int column = Column; column <= Columns; ++column) CellAt(Row, column) = Blank();
+            break;
+        case 'J':
+            EXPECT_EQ(numbers[0], 2);
+            for (auto& cell : Grid) cell = Blank();
+            break;
+        case 'r':
+            Top = numbers.size() > 1 ? count(0) : 1;
+            Bottom = numbers.size() > 1 ? count(1) : Rows;
+            Row = Column = 1;
+            break;
+        default: ADD_FAILURE() << "unexpected sequence ending in " << final;
+        }
+        return end + 1;
+    }
+
+    int Rows, Columns;
+    bool Bce;
+    int Row = 1, Column = 1, Top = 1, Bottom;
+    bool Visible = true;
+    Cell Pen{U' ', -1, -1};
+    std::vector<Cell> Grid;
+};
+
+class ScreenOutput : public ::testing::Test {
+protected:
+    void Use(const TerminalTraits& traits) {
+        Writer = ScreenWriter(traits);
+        Model = TerminalModel(traits.Rows, traits.Columns, traits.BackColourErase);
+        Traits = traits;
+    }
+
+    ScreenState State() {
+        ScreenState state;
+        state.Cells = Cells.data();
+        state.CursorColumn = CursorColumn;
+        state.CursorRow = CursorRow;
+        state.CursorFirstLine = CursorFirst;
+        state.CursorLastLine = CursorLast;
+        state.Blink = Blink;
+        state.VideoMode = Traits.Depth == ColourDepth::None ? 7 : 3;
+        return state;
+    }
+
+    std::string Render() {
+        std::string out;
+        Writer.Render(State(), out);
+        Model.Feed(out);
+        return out;
+    }
+
+    void Set(int column, int row, uint8_t character, uint8_t attribute) {
+        Cells[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2)] = character;
+        Cells[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2 + 1)] = attribute;
+    }
+
+    // The model shows what the buffer holds: glyphs, and colours where they show.
+    void ExpectModelShowsBuffer(const std::string& when) {
+        int faults = 0;
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                const size_t at = static_cast<size_t>(((row - 1) * 80 + column - 1) * 2);
+                const auto look = platform::LookOfCell(Cells[at], Cells[at + 1], Traits.Depth, Blink);
+                const TerminalModel::Cell& shown = Model.At(row, column);
+                bool same = shown.Glyph == look.Glyph && shown.Background == look.Background &&
+                            shown.Reverse == look.Reverse && shown.Underline == look.Underline;
+                if (look.Glyph != U' ') {
+                    same = same && shown.Foreground == look.Foreground && shown.Bold == look.Bold &&
+                           shown.Blink == look.Blink;
+                }
+                if (!same && ++faults <= 5) {
+                    ADD_FAILURE() << when << ": cell " << column << "," << row << " shows U+" << std::hex
+                                  << unsigned(shown.Glyph) << " fg " << std::dec << shown.Foreground << " bg "
+                                  << shown.Background << ", wanted U+" << std::hex << unsigned(look.Glyph) << " fg "
+                                  << std::dec << look.Foreground << " bg " << look.Background;
+                }
+            }
+        }
+        const bool hidden = CursorFirst > CursorLast;
+        EXPECT_EQ(Model.CursorVisible(), !hidden) << when;
+        if (!hidden) {
+            EXPECT_EQ(Model.CursorRow(), CursorRow) << when;
+            EXPECT_EQ(Model.CursorColumn(), CursorColumn) << when;
+        }
+    }
+
+    void FillBlank(uint8_t attribute = 0x07) {
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) Set(column, row, ' ', attribute);
+        }
+    }
+
+    void ScrollRows(int top, int bottom, bool up, uint8_t attribute) {
+        auto row = [this](int r) { return Cells.begin() + (r - 1) * 160; };
+        if (up) {
+            std::copy(row(top + 1), row(bottom + 1), row(top));
+            for (int column = 1; column <= 80; ++column) Set(column, bottom, ' ', attribute);
+        } else {
+            std::copy_backward(row(top), row(bottom), row(bottom + 1));
+            for (int column = 1; column <= 80; ++column) Set(column, top, ' ', attribute);
+        }
+    }
+
+    TerminalTraits Traits;
+    ScreenWriter Writer{TerminalTraits{}};
+    TerminalModel Model{25, 80, true};
+    std::array<uint8_t, 4000> Cells{};
+    int CursorColumn = 1, CursorRow = 1;
+    uint8_t CursorFirst = 6, CursorLast = 7;
+    bool Blink = true;
+};
+
+TEST_F(ScreenOutput, RandomChangesAlwaysEndInTheBuffersPicture) {
+    const std::vector<TerminalTraits> terminals = {
+        {ColourDepth::Full, platform::CursorControl::Decscusr, true, 25, 80},
+        {ColourDepth::Sixteen, platform::CursorControl::None, true, 30, 100},
+        {ColourDepth::Eight, platform::CursorControl::LinuxConsole, false, 25, 80},
+        {ColourDepth::None, platform::CursorControl::Decscusr, true, 26, 80},
+    };
+    for (const TerminalTraits& traits : terminals) {
+        Use(traits);
+        std::mt19937 random(7);
+        auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        FillBlank();
+        for (int step = 0; step < 300; ++step) {
+            switch (pick(0, 6)) {
+            case 0:
+                for (int i = pick(1, 40); i > 0; --i) {
+                    Set(pick(1, 80), pick(1, 25), static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
+                }
+                break;
+            case 1: {
+                const int row = pick(1, 25), from = pick(1, 80);
+                const auto attribute = static_cast<uint8_t>(pick(0, 255));
+                for (int column = from; column <= 80; ++column) Set(column, row, ' ', attribute);
+                break;
+            }
+            case 2: {
+                const int top = pick(1, 24), bottom = pick(top + 1, 25);
+                ScrollRows(top, bottom, pick(0, 1) == 1, static_cast<uint8_t>(pick(0, 1) ? 0x07 : 0x1E));
+                break;
+            }
+            case 3:
+                CursorColumn = pick(1, 80), CursorRow = pick(1, 25);
+                CursorFirst = static_cast<uint8_t>(pick(0, 7)), CursorLast = static_cast<uint8_t>(pick(0, 7));
+                break;
+            case 4:
+                if (pick(0, 9) == 0) Blink = !Blink;
+                break;
+            case 5:
+                if (pick(0, 19) == 0) Writer.Forget();
+                break;
+            default:
+                for (int column = 1; column <= 80; ++column) Set(column, pick(1, 25), static_cast<uint8_t>('A' + column % 26), 0x1F);
+                break;
+            }
+            const std::string sent = Render();
+            ExpectModelShowsBuffer("step " + std::to_string(step) + " of terminal " + std::to_string(&traits - terminals.data()));
+            if (HasFailure()) {
+                std::string shown;
+                for (char c : sent) shown += (c == 0x1b ? std::string("<E>") : std::string(1, c));
+                ADD_FAILURE() << shown.substr(0, 3000);
+            }
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST_F(ScreenOutput, AnUnchangedScreenSendsNothing) {
+    Use(TerminalTraits{});
+    FillBlank(0x1F);
+    Render();
+    EXPECT_EQ(Render(), "");
+}
+
+TEST_F(ScreenOutput, OneChangedCellSendsTheMoveAndTheGlyph) {
+    Use(TerminalTraits{});
+    FillBlank();
+    CursorFirst = 1, CursorLast = 0;  // hidden
+    Render();
+    Set(40, 12, 'X', 0x07);
+    EXPECT_EQ(Render(), "\x1b[12;40HX");
+    Set(41, 12, 0xDB, 0x07);
+    EXPECT_EQ(Render(), "\xe2\x96\x88");  // the cursor is already there
+}
+
+TEST_F(ScreenOutput, AScrolledScreenIsScrolledByTheTerminal) {
+    Use(TerminalTraits{});
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) Set(column, row, static_cast<uint8_t>('A' + (row + column) % 26), 0x1E);
+    }
+    CursorFirst = 1, CursorLast = 0;
+    Render();
+    ScrollRows(1, 25, true, 0x1E);
+    const std::string sent = Render();
+    EXPECT_LT(sent.size(), 30u) << sent;
+    ExpectModelShowsBuffer("after the scroll");
+    ScrollRows(3, 20, false, 0x07);
+    const std::string down = Render();
+    EXPECT_LT(down.size(), 40u) << down;
+    ExpectModelShowsBuffer("after a scroll down within rows");
+}
+
+TEST_F(ScreenOutput, CellBytesNeverReachTheTerminalAsControls) {
+    Use(TerminalTraits{});
+    const std::string payload("\x1b]0;PWNED\x07\x1b[2J\x9b" "31m\x00\x08\x0a\x0d\x7f\x90\x9d", 23);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            Set(column, row, static_cast<uint8_t>(payload[static_cast<size_t>((row * 80 + column) % 23)]), 0x07);
+        }
+    }
+    const std::string sent = Render();
+    EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(sent.find('\x07'), std::string::npos);
+    EXPECT_EQ(sent.find('\x00'), std::string::npos);
+    const size_t clear = sent.find("\x1b[2J");
+    EXPECT_EQ(sent.find("\x1b[2J", clear + 1), std::string::npos);  // only the writer's own clear
+    ExpectModelShowsBuffer("payload");
+}
+
+TEST_F(ScreenOutput, CursorShapesAreSentWhenTheyChange) {
+    Use(TerminalTraits{});
+    FillBlank();
+    CursorColumn = 5, CursorRow = 3;
+    CursorFirst = 6, CursorLast = 7;
+    const std::string first = Render();
+    EXPECT_NE(first.find("\x1b[?25h\x1b[3 q"), std::string::npos);
+    CursorFirst = 4;
+    EXPECT_EQ(Render(), "\x1b[5 q");
+    CursorFirst = 1, CursorLast = 0;
+    EXPECT_EQ(Render(), "\x1b[?25l");
+}
+
+TEST_F(ScreenOutput, ASmallTerminalGetsTheRequestAndABigOneTheScreenAgain) {
+    Use(TerminalTraits{});
+    FillBlank();
+    Set(1, 1, 'Q', 0x07);
+    Render();
+    Writer.Resize(24, 80);
+    EXPECT_TRUE(Writer.TooSmall());
+    std::string request;
+    Writer.Render(State(), request);
+    EXPECT_NE(request.find("Please enlarge the terminal"), std::string::npos);
+    Writer.Resize(25, 80);
+    Model = TerminalModel(25, 80, true);
+    Render();
+    ExpectModelShowsBuffer("after the resize");
+}
+
+}  // namespace
