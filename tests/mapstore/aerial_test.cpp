@@ -12,7 +12,7 @@
 #include "shell/config.h"
 #include "shell/startup.h"
 #include "shell/worldfile.h"
-#include "storage/world_fixture.h"
+#include "support/world_fixture.h"
 #include "support/scenario.h"
 #include "toolkit/screen.h"
 

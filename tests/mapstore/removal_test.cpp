@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "shell/worldfile.h"
-#include "storage/world_fixture.h"
+#include "support/world_fixture.h"
 #include "toolkit/screen.h"
 
 namespace {

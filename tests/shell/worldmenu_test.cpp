@@ -13,7 +13,7 @@
 #include "shell/startup.h"
 #include "shell/worldfile.h"
 #include "shell/worldmenu.h"
-#include "storage/world_fixture.h"
+#include "support/world_fixture.h"
 #include "toolkit/screen.h"
 
 namespace {

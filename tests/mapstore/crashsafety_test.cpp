@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/dosfile.h"
-#include "storage/world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace storage_tests {
 namespace {

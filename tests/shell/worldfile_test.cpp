@@ -4,7 +4,7 @@
 
 #include "platform/dosfile.h"
 #include "shell/worldfile.h"
-#include "storage/world_fixture.h"
+#include "support/world_fixture.h"
 #include "toolkit/screen.h"
 
 namespace storage_tests {

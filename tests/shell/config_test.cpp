@@ -6,7 +6,7 @@
 #include "platform/dosfile.h"
 #include "shell/config.h"
 #include "shell/mainloop.h"
-#include "storage/world_fixture.h"
+#include "support/world_fixture.h"
 #include "toolkit/screen.h"
 
 namespace storage_tests {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "spots/hotspots.h"
-#include "storage/world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace storage_tests {
 namespace {
