@@ -365,30 +365,35 @@ void MakeDefaultMap(MapIndexEntry& entry) {
     FreeHotSpotList();
 }
 
-bool ReadMap(uint16_t number) {
+namespace {
+
+// Opens the map file at the map's record and reads the record into CurMap;
+// the file stays open behind the record for the hot spots.
+bool ReadRecordInto(uint16_t number, DosFile& map) {
     MapIndexEntry entry;
     if (!FindMapEntry(number, entry)) return false;
-    DosFile map;
-    FileCloser closeMap{map};
     if (!OpenMapAt(entry, map)) return false;
     MapRecord record;
     if (platform::DosReadExact(map, &record, MapRecordBytes) != DosOk) return false;
     CurMap = record;
+    return true;
+}
+
+}  // namespace
+
+bool ReadMap(uint16_t number) {
+    DosFile map;
+    FileCloser closeMap{map};
+    if (!ReadRecordInto(number, map)) return false;
     if (CurMap.HotSpotCount < 0 || CurMap.HotSpotCount > MaxHotSpots) return false;
     ReadHotSpots(map, CurMap.HotSpotCount);
     return true;
 }
 
 bool ReadMapRecord(uint16_t number) {
-    MapIndexEntry entry;
-    if (!FindMapEntry(number, entry)) return false;
     DosFile map;
     FileCloser closeMap{map};
-    if (!OpenMapAt(entry, map)) return false;
-    MapRecord record;
-    if (platform::DosReadExact(map, &record, MapRecordBytes) != DosOk) return false;
-    CurMap = record;
-    return true;
+    return ReadRecordInto(number, map);
 }
 
 bool WriteMap() {
