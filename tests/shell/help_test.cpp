@@ -216,6 +216,19 @@ TEST_F(HelpViewer, EveryModeShowsItsOwnTopic) {
     }
 }
 
+TEST_F(HelpViewer, ALineIsCutTo255Characters) {
+    // 254 carriage returns keep the cursor in column 1; of "XYZ" only the X is
+    // the 255th character, and the line's own carriage return is cut too, so
+    // the next line goes on below the X.
+    WriteHelp(SingleTopic("EDITMAP", std::string(254, '\r') + "XYZ\r\nNext\r\n"));
+    RecordScreens();
+    Keys.PushKey(0x1C0D);
+    ShowHelp();
+    ASSERT_EQ(Screens.size(), 1u);
+    EXPECT_EQ(TextIn(Screens[0], 2, 2, 3), "X  ");
+    EXPECT_EQ(TextIn(Screens[0], 2, 3, 6), " Next ");
+}
+
 TEST_F(HelpViewer, LaterEntryOfARepeatedKeyWins) {
     WriteHelp(HelpImage("Old\r\nNew\r\n", {{"EDITMAP", 1}, {"EDITMAP", 6}}));
     RecordScreens();
