@@ -137,10 +137,16 @@ std::optional<SequenceKey> RxvtArrow(char final, bool control) {
     return key;
 }
 
-// The application keypad: "ESC O" with a letter gives the keypad's character.
+// The application keypad: "ESC O" with a letter gives the keypad's character
+// with the keypad's own scan code, the one its digit shares with a cursor key
+// (keypad 7 is 4737h, Home's scan code), so the keypad moves the cursor as on
+// the PC. The terminal's keypad comma and equals have no PC key: their
+// characters' main-row keys.
 std::optional<SequenceKey> KeypadKey(char final) {
     constexpr std::string_view letters = "jklmnopqrstuvwxyX";
     constexpr std::string_view characters = "*+,-./0123456789=";
+    constexpr std::array<uint8_t, 17> scans = {0x37, 0x4E, 0x00, 0x4A, 0x53, 0x35, 0x52, 0x4F, 0x50,
+                                               0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x00};
     SequenceKey key;
     if (final == 'M') {
         key.Plain = EnterKey;
@@ -148,7 +154,8 @@ std::optional<SequenceKey> KeypadKey(char final) {
     }
     size_t at = letters.find(final);
     if (at == std::string_view::npos) return std::nullopt;
-    key.Plain = BiosKeyForAscii(static_cast<uint8_t>(characters[at]));
+    const auto character = static_cast<uint8_t>(characters[at]);
+    key.Plain = scans[at] != 0 ? static_cast<uint16_t>(scans[at] << 8 | character) : BiosKeyForAscii(character);
     return key;
 }
 
@@ -198,6 +205,8 @@ std::optional<SequenceKey> CsiKey(std::string_view parameters, char final) {
     std::optional<SequenceKey> key;
     Modifiers rxvt;
     switch (final) {
+    case 'u':  // "ESC [ character ; modifiers u"
+        return OtherKey({27, modifier, first});
     case '~':
         if (first == 27) return OtherKey(*numbers);
         key = TildeKey(first);
@@ -289,12 +298,27 @@ std::optional<uint16_t> KeyDecoder::Next() { return Decode(false); }
 
 std::optional<uint16_t> KeyDecoder::Expire() { return Decode(true); }
 
+// Eight-bit CSI (9Bh) and SS3 (8Fh), raw or as UTF-8, become their seven-bit
+// forms, so that what follows them is read as a sequence and not typed.
+void KeyDecoder::WidenEightBitControl() {
+    const auto lead = static_cast<uint8_t>(Buffer[0]);
+    size_t length = 1;
+    auto control = lead;
+    if (lead == 0xC2 && Buffer.size() >= 2) {
+        length = 2;
+        control = static_cast<uint8_t>(Buffer[1]);
+    }
+    if (control == 0x9B) Buffer.replace(0, length, "\x1b[");
+    if (control == 0x8F) Buffer.replace(0, length, "\x1bO");
+}
+
 std::optional<uint16_t> KeyDecoder::Decode(bool quiet) {
     while (!Buffer.empty()) {
         if (Skipping) {
             SkipRestOfSequence();
             continue;
         }
+        WidenEightBitControl();
         Step step = DecodeFront(Buffer, quiet);
         if (step.What == Outcome::NeedMore) return std::nullopt;
         Buffer.erase(0, step.Length);

@@ -49,6 +49,7 @@ private:
     std::optional<Step> MatchAdded(std::string_view bytes, bool quiet) const;
 
     void SkipRestOfSequence();
+    void WidenEightBitControl();
 
     std::string Buffer;
     // An overlong sequence was cut off: the rest of it is dropped as it arrives.

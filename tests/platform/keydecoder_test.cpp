@@ -117,7 +117,28 @@ TEST(KeyDecoding, CursorAndEditingKeysArriveAsTheKeypadsKeys) {
         {"Shift+Up", "\x1b[1;2A", {0x4800}},
         {"keypad centre", "\x1b[E", {0x4C00}},
         {"keypad Enter", "\x1bOM", {0x1C0D}},
-        {"keypad 7", "\x1bOw", {0x0837}},
+    });
+}
+
+// In application keypad mode the keypad's keys arrive as "ESC O" and a letter;
+// on the PC they carry the scan codes of the cursor keys they share a key with.
+TEST(KeyDecoding, ApplicationKeypadKeysCarryTheKeypadsScanCodes) {
+    ExpectDecoded({
+        {"keypad 7", "\x1bOw", {0x4737}},
+        {"keypad 8", "\x1bOx", {0x4838}},
+        {"keypad 9", "\x1bOy", {0x4939}},
+        {"keypad 4", "\x1bOt", {0x4B34}},
+        {"keypad 5", "\x1bOu", {0x4C35}},
+        {"keypad 6", "\x1bOv", {0x4D36}},
+        {"keypad 1", "\x1bOq", {0x4F31}},
+        {"keypad 2", "\x1bOr", {0x5032}},
+        {"keypad 3", "\x1bOs", {0x5133}},
+        {"keypad 0", "\x1bOp", {0x5230}},
+        {"keypad point", "\x1bOn", {0x532E}},
+        {"keypad star", "\x1bOj", {0x372A}},
+        {"keypad minus", "\x1bOm", {0x4A2D}},
+        {"keypad plus", "\x1bOk", {0x4E2B}},
+        {"keypad slash", "\x1bOo", {0x352F}},
     });
 }
 
@@ -139,6 +160,39 @@ TEST(KeyDecoding, ModifiedCursorKeys) {
         {"rxvt Alt+Left", "\x1b\x1b[D", {0x9B00}},
         {"rxvt Alt+Right", "\x1b\x1bOC", {0x9D00}},
         {"old form Ctrl+Left", "\x1b[5D", {0x7300}},
+    });
+}
+
+// Keys reported in full: xterm's "ESC [ 27 ; modifiers ; character ~" and
+// the "ESC [ character ; modifiers u" form of newer terminals.
+TEST(KeyDecoding, KeysReportedWithTheirModifiers) {
+    ExpectDecoded({
+        {"Ctrl+N", "\x1b[27;5;110~", {0x310E}},
+        {"Alt+U", "\x1b[27;3;117~", {0x1600}},
+        {"Shift+Tab", "\x1b[27;2;9~", {0x0F00}},
+        {"Ctrl+N, u form", "\x1b[110;5u", {0x310E}},
+        {"Ctrl+P, u form", "\x1b[112;5u", {0x1910}},
+        {"Alt+G, u form", "\x1b[103;3u", {0x2200}},
+        {"Alt+Y, u form", "\x1b[121;3u", {0x1500}},
+        {"Alt+1, u form", "\x1b[49;3u", {0x7800}},
+        {"Esc, u form", "\x1b[27u", {0x011B}},
+        {"Enter, u form", "\x1b[13u", {0x1C0D}},
+        {"Backspace, u form", "\x1b[127u", {0x0E08}},
+        {"Shift+Tab, u form", "\x1b[9;2u", {0x0F00}},
+        {"a key beyond ASCII, u form", "\x1b[57399u" "a", {0x1E61}},
+    });
+}
+
+// With eight-bit controls a terminal sends 9Bh for "ESC [" and 8Fh for "ESC O",
+// raw or as UTF-8; the sequence is a key, never typed text.
+TEST(KeyDecoding, EightBitControlsIntroduceSequences) {
+    ExpectDecoded({
+        {"Up after 9Bh", "\x9b" "A", {0x4800}},
+        {"Ctrl+Left after 9Bh", "\x9b" "1;5D", {0x7300}},
+        {"F1 after 8Fh", "\x8f" "P", {0x3B00}},
+        {"Up after UTF-8 9Bh", "\xc2\x9b" "A", {0x4800}},
+        {"F2 after UTF-8 8Fh", "\xc2\x8f" "Q", {0x3C00}},
+        {"unknown after 9Bh", "\x9b" "99~" "a", {0x1E61}},
     });
 }
 
