@@ -43,10 +43,14 @@ void ScreenWriter::Forget() {
     Known.fill(false);
 }
 
-std::string ScreenWriter::Opening() const { return "\x1b[?7l\x1b[?25l\x1b[m"; }
+// Alt+letter must arrive as Esc and the letter: a terminal left to set bit 7
+// of the letter instead (xterm's own default) would have the author's Alt
+// commands typed as accented letters. The terminal's setting is saved first
+// and given back at the end; terminals without the setting ignore both.
+std::string ScreenWriter::Opening() const { return "\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?25l\x1b[m"; }
 
 std::string ScreenWriter::Closing() const {
-    return "\x1b[m" + CursorResetSequence(Traits.Cursor) + "\x1b[?25h\x1b[?7h";
+    return "\x1b[m" + CursorResetSequence(Traits.Cursor) + "\x1b[?25h\x1b[?7h\x1b[?1036r";
 }
 
 ScreenWriter::Pen ScreenWriter::PenOf(uint8_t character, uint8_t attribute, bool blink) const {

@@ -409,4 +409,22 @@ TEST_F(ScreenOutput, ASmallTerminalGetsTheRequestAndABigOneTheScreenAgain) {
     ExpectModelShowsBuffer("after the resize");
 }
 
+// A terminal that would send Alt+letter as the letter with bit 7 set (typed
+// as an accented letter here) is asked to send Esc and the letter, and gets
+// its own setting back at the end; the session ends as it found the terminal.
+TEST(TerminalSession, OpeningAsksForEscWithAltAndClosingGivesTheSettingBack) {
+    const ScreenWriter writer(TerminalTraits{});
+    const std::string opening = writer.Opening();
+    const size_t saved = opening.find("\x1b[?1036s");
+    const size_t set = opening.find("\x1b[?1036h");
+    ASSERT_NE(saved, std::string::npos);
+    ASSERT_NE(set, std::string::npos);
+    EXPECT_LT(saved, set);
+    const std::string closing = writer.Closing();
+    EXPECT_NE(closing.find("\x1b[?1036r"), std::string::npos);
+    EXPECT_NE(closing.find("\x1b[?25h"), std::string::npos);
+    EXPECT_NE(closing.find("\x1b[?7h"), std::string::npos);
+    EXPECT_NE(closing.find("\x1b[0 q"), std::string::npos);
+}
+
 }  // namespace
