@@ -38,12 +38,14 @@ expect() {
 keys=(
     s 1F73   S 1F53   3 0433   Space 3920   Enter 1C0D   Escape 011B   Tab 0F09   BTab 0F00
     BSpace 0E08   C-n 310E   C-p 1910   C-c 2E03   C-s 1F13   C-q 1011   C-z 2C1A
-    M-b 3000   M-q 1000   M-c 2E00   M-1 7800
+    M-b 3000   M-q 1000   M-c 2E00   M-1 7800   C-a 1E01
+    M-u 1600   M-g 2200   M-y 1500   M-i 1700   M-m 3200   M-o 1800   M-p 1900   M-n 3100
+    M-h 2300   M-s 1F00   M-l 2600   M-0 8100
     F1 3B00   F2 3C00   F3 3D00   F4 3E00   F5 3F00   F6 4000   F7 4100   F8 4200   F9 4300   F10 4400
     F11 8500   F12 8600
     S-F1 5400   S-F2 5500   S-F5 5800   S-F10 5D00
-    C-F1 5E00   C-F3 6000   C-F10 6700
-    M-F1 6800   M-F4 6B00   M-F10 7100
+    C-F1 5E00   C-F3 6000   C-F5 6200   C-F10 6700
+    M-F1 6800   M-F4 6B00   M-F5 6C00   M-F10 7100
     Up 4800   Down 5000   Left 4B00   Right 4D00   Home 4700   End 4F00   PPage 4900   NPage 5100
     IC 5200   DC 5300
     C-Left 7300   C-Right 7400   C-Up 8D00   C-Down 9100   C-Home 7700   C-End 7500
