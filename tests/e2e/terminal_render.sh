@@ -6,14 +6,15 @@
 source "$(dirname "$0")/lib.sh"
 probe="$2/tests/terminal_probe"
 
+# run_probe TERM [COLORTERM]
 run_probe() {
-    local term="$1"
+    local term="$1" colourterm="${2:-}"
     # A server of its own: the last one may still be on its way out.
     E2E_SOCKET="tessamir-e2e-$$-$RANDOM-$term"
     E2E_WORK="$(mktemp -d /tmp/tessamir-e2e-XXXXXX)"
     trap e2e_cleanup EXIT
     e2e_tmux new-session -d -s main -x 80 -y 25 -c "$E2E_WORK" \
-        "env TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c '\"$probe\" glyphs; echo \$? > \"$E2E_WORK/exit-code\"; sleep 10'"
+        "env TERM=$term COLORTERM=$colourterm LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c '\"$probe\" glyphs; echo \$? > \"$E2E_WORK/exit-code\"; sleep 10'"
     e2e_tmux set-option -t main remain-on-exit on >/dev/null
     e2e_wait_for "PRESS A KEY"
     e2e_tmux pipe-pane -o -t main "cat >> '$E2E_WORK/stream'"
@@ -42,4 +43,6 @@ run_probe() {
 
 run_probe xterm-256color
 run_probe tmux-256color
+# A plain description with a terminal that says it has direct colour: the palette all the same.
+run_probe xterm truecolor
 echo "render: ok"

@@ -187,9 +187,16 @@ void AddDescribedKeys(KeyDecoder& decoder) {
     for (const auto& key : keys) decoder.AddSequence(Described(key.Capability), key.Key);
 }
 
+// A terminal that says it has direct colour has the 256-colour palette too,
+// whatever its description (often plain "xterm", with 8) claims.
+bool SaysItHasDirectColour() {
+    const char* said = std::getenv("COLORTERM");
+    return said != nullptr && (std::strcmp(said, "truecolor") == 0 || std::strcmp(said, "24bit") == 0);
+}
+
 ColourDepth DepthOfTerminal() {
     const int colours = tigetnum(const_cast<char*>("colors"));
-    if (colours >= 256) return ColourDepth::Full;
+    if (colours >= 256 || (colours >= 8 && SaysItHasDirectColour())) return ColourDepth::Full;
     if (colours >= 16) return ColourDepth::Sixteen;
     if (colours >= 8) return ColourDepth::Eight;
     return ColourDepth::None;
