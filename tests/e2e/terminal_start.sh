@@ -35,4 +35,26 @@ for signal in INT:130 HUP:129; do
     e2e_wait_for "probe ended"
     e2e_tmux kill-server
 done
+# Stopped and continued: the terminal is taken again, and the setting saved at
+# the start is still the one given back at the end (every save of it follows
+# a restore, the last word is a restore).
+E2E_SOCKET="tessamir-e2e-$$-$RANDOM-STOP"
+rm -f "$E2E_WORK/exit-code" "$E2E_WORK/pid" "$E2E_WORK/stream"
+e2e_tmux new-session -d -s main -x 80 -y 25 -c "$E2E_WORK" \
+    "env TERM=xterm-256color sh -c 'sleep 0.5; \"$probe\" keys \"$E2E_WORK/keys.log\" \"$E2E_WORK/pid\"; echo \$? > \"$E2E_WORK/exit-code\"; sleep 10'"
+e2e_tmux pipe-pane -o -t main "cat >> '$E2E_WORK/stream'"
+e2e_wait_for "KEY PROBE READY"
+pid="$(cat "$E2E_WORK/pid")"
+kill -STOP "$pid"
+sleep 0.2
+kill -CONT "$pid"
+e2e_keys x
+e2e_wait_for "COUNT 1 LAST 2D78"
+kill -TERM "$pid"
+[ "$(e2e_wait_exit)" = 143 ] || e2e_fail "SIGTERM after a stop did not end with 143"
+e2e_wait_for "probe ended"
+sleep 0.3
+saves="$(LC_ALL=C grep -aoE $'\e\\[\\?1036[sr]' "$E2E_WORK/stream" | tr -d '\033[?1036' | tr -d '\n')"
+[[ "$saves" =~ ^(sr)+$ ]] || e2e_fail "the terminal's setting was saved over before it was given back: '$saves'"
+e2e_tmux kill-server
 echo "start: ok"

@@ -326,7 +326,9 @@ private:
         ContinuePending = 0;
         if (!Started) return;
         EnterRawMode();
-        Send(EnterAlternate + Writer.Opening());
+        // What the opening saves of the terminal's settings is given back first,
+        // so that the saving again keeps the settings the program found.
+        Send(Writer.Closing() + EnterAlternate + Writer.Opening());
         TakeSize();
         Render();
     }
