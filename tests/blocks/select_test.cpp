@@ -23,12 +23,7 @@ protected:
         FillBox(1, 1, 80, 20, 'm');
         CurColour = 0x0E;
         WriteAt(1, 24, "old message");
-        Keys.OnWaitKey = [this] { Screens.push_back(Snapshot()); };
-    }
-
-    // The attribute of a cell on the screen as it was at the n-th key wait.
-    uint8_t AttrSeen(size_t wait, int column, int row) const {
-        return Screens.at(wait)[((row - 1) * 80 + column - 1) * 2 + 1];
+        RecordScreens();
     }
 
     bool Select(std::initializer_list<uint16_t> keys) {
@@ -38,7 +33,6 @@ protected:
 
     uint8_t C1 = 20, R1 = 10, C2 = 0, R2 = 0;
     uint8_t L = 10, T = 5, R = 30, B = 15;
-    std::vector<std::vector<uint8_t>> Screens;
 };
 
 TEST_F(BlockSelection, SpaceTwiceSelectsTheCellUnderTheCursor) {
@@ -123,19 +117,19 @@ TEST_F(BlockSelection, TheRectangleIsHighlightedAndShrinkingUndoesIt) {
     // Waits: 0 first corner, 1 anchor set, 2 after Right, 3 after Down,
     // 4 after Left (column 21 put back), 5 after Up (row 11 put back).
     EXPECT_TRUE(Select({Space, Right, Down, Left, Up, Space}));
-    EXPECT_EQ(AttrSeen(1, 20, 10), 0x04);  // the anchor in red
-    EXPECT_EQ(AttrSeen(1, 21, 10), MapAttr);
-    EXPECT_EQ(AttrSeen(2, 20, 10), 0x04);  // dimming red changes nothing
-    EXPECT_EQ(AttrSeen(2, 21, 10), 0x06);
-    EXPECT_EQ(AttrSeen(2, 22, 10), MapAttr);
-    EXPECT_EQ(AttrSeen(3, 21, 11), 0x06);
-    EXPECT_EQ(AttrSeen(3, 20, 11), 0x06);
-    EXPECT_EQ(AttrSeen(3, 20, 12), MapAttr);
-    EXPECT_EQ(AttrSeen(4, 21, 10), MapAttr);
-    EXPECT_EQ(AttrSeen(4, 21, 11), MapAttr);
-    EXPECT_EQ(AttrSeen(4, 20, 11), 0x06);
-    EXPECT_EQ(AttrSeen(5, 20, 11), MapAttr);
-    EXPECT_EQ(AttrSeen(5, 20, 10), 0x04);
+    EXPECT_EQ(ShotAttr(1, 20, 10), 0x04);  // the anchor in red
+    EXPECT_EQ(ShotAttr(1, 21, 10), MapAttr);
+    EXPECT_EQ(ShotAttr(2, 20, 10), 0x04);  // dimming red changes nothing
+    EXPECT_EQ(ShotAttr(2, 21, 10), 0x06);
+    EXPECT_EQ(ShotAttr(2, 22, 10), MapAttr);
+    EXPECT_EQ(ShotAttr(3, 21, 11), 0x06);
+    EXPECT_EQ(ShotAttr(3, 20, 11), 0x06);
+    EXPECT_EQ(ShotAttr(3, 20, 12), MapAttr);
+    EXPECT_EQ(ShotAttr(4, 21, 10), MapAttr);
+    EXPECT_EQ(ShotAttr(4, 21, 11), MapAttr);
+    EXPECT_EQ(ShotAttr(4, 20, 11), 0x06);
+    EXPECT_EQ(ShotAttr(5, 20, 11), MapAttr);
+    EXPECT_EQ(ShotAttr(5, 20, 10), 0x04);
     EXPECT_EQ(C2, 20);
     EXPECT_EQ(R2, 10);
     EXPECT_EQ(AttrAt(20, 10), MapAttr);  // all highlighting gone at the end
@@ -144,11 +138,11 @@ TEST_F(BlockSelection, TheRectangleIsHighlightedAndShrinkingUndoesIt) {
 TEST_F(BlockSelection, LeftAtTheAnchorColumnUnhighlightsItUntilTheNextGrowingKey) {
     // Waits: 2 after Down, 3 after Left at c2 = c1, 4 after Right.
     EXPECT_TRUE(Select({Space, Down, Left, Right, Space}));
-    EXPECT_EQ(AttrSeen(2, 20, 11), 0x06);
-    EXPECT_EQ(AttrSeen(3, 20, 10), MapAttr);  // the anchor's red is gone too
-    EXPECT_EQ(AttrSeen(3, 20, 11), MapAttr);
-    EXPECT_EQ(AttrSeen(4, 20, 11), 0x06);
-    EXPECT_EQ(AttrSeen(4, 21, 11), 0x06);
+    EXPECT_EQ(ShotAttr(2, 20, 11), 0x06);
+    EXPECT_EQ(ShotAttr(3, 20, 10), MapAttr);  // the anchor's red is gone too
+    EXPECT_EQ(ShotAttr(3, 20, 11), MapAttr);
+    EXPECT_EQ(ShotAttr(4, 20, 11), 0x06);
+    EXPECT_EQ(ShotAttr(4, 21, 11), 0x06);
     EXPECT_EQ(C2, 21);
     EXPECT_EQ(R2, 11);
 }

@@ -74,11 +74,6 @@ protected:
 
     void WriteHelp(const std::vector<uint8_t>& bytes) { WriteFileBytes(Dir / "tessamir.hlp", bytes); }
 
-    // The screens the viewer shows while it waits for keys, one per wait.
-    void RecordScreens() {
-        Keys.OnWaitKey = [this] { Screens.push_back(Snapshot()); };
-    }
-
     static uint8_t CharIn(const std::vector<uint8_t>& screen, int column, int row) {
         return screen[((row - 1) * 80 + column - 1) * 2];
     }
@@ -97,8 +92,6 @@ protected:
         }
         return 0;
     }
-
-    std::vector<std::vector<uint8_t>> Screens;
 };
 
 TEST_F(HelpViewer, BoxFitsTheTopicAndTextBehindTheLastLineFeedIsNotShown) {

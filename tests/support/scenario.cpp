@@ -65,6 +65,18 @@ std::vector<uint8_t> Scenario::Snapshot() const {
     return {video, video + platform::VideoBytes};
 }
 
+void Scenario::RecordScreens() {
+    Keys.OnWaitKey = [this] { Screens.push_back(Snapshot()); };
+}
+
+uint8_t Scenario::ShotChar(size_t shot, int column, int row) const {
+    return Screens.at(shot)[((row - 1) * 80 + column - 1) * 2];
+}
+
+uint8_t Scenario::ShotAttr(size_t shot, int column, int row) const {
+    return Screens.at(shot)[((row - 1) * 80 + column - 1) * 2 + 1];
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

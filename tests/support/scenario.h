@@ -28,6 +28,11 @@ protected:
     // Fills the screen with a pattern so that a restore can be checked.
     void FillPattern();
     std::vector<uint8_t> Snapshot() const;
+    // Keeps a copy of the screen at every key wait, in Screens.
+    void RecordScreens();
+    // A cell of the screen as it stood at the given key wait.
+    uint8_t ShotChar(size_t shot, int column, int row) const;
+    uint8_t ShotAttr(size_t shot, int column, int row) const;
 
     // Runs the action; returns the exit code if it ended the program, or -1.
     template <typename Action>
@@ -40,6 +45,7 @@ protected:
         return -1;
     }
 
+    std::vector<std::vector<uint8_t>> Screens;
     std::filesystem::path Dir;  // the working directory of the scenario
     platform::HeadlessFrontEnd Keys;
     std::filesystem::path PreviousDir;

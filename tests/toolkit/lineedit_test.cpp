@@ -68,18 +68,7 @@ protected:
         Keys.OnWaitKey = [this] { Columns.push_back(platform::ConWhereX()); };
     }
 
-    void RecordScreens() {
-        Keys.OnWaitKey = [this] { Screens.push_back(Snapshot()); };
-    }
-    uint8_t ShotChar(size_t shot, int column, int row) const {
-        return Screens.at(shot)[((row - 1) * 80 + column - 1) * 2];
-    }
-    uint8_t ShotAttr(size_t shot, int column, int row) const {
-        return Screens.at(shot)[((row - 1) * 80 + column - 1) * 2 + 1];
-    }
-
     std::vector<int> Columns;
-    std::vector<std::vector<uint8_t>> Screens;
 };
 
 struct EditCase {

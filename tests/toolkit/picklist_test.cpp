@@ -30,19 +30,7 @@ protected:
         SetItems({"Edit World!", "World Information", "", "`3Select another world"});
     }
 
-    // Keeps a copy of the screen at every key wait.
-    void RecordScreens() {
-        Keys.OnWaitKey = [this] { Screens.push_back(Snapshot()); };
-    }
 
-    uint8_t ShotChar(size_t shot, int column, int row) const {
-        return Screens.at(shot)[((row - 1) * 80 + column - 1) * 2];
-    }
-    uint8_t ShotAttr(size_t shot, int column, int row) const {
-        return Screens.at(shot)[((row - 1) * 80 + column - 1) * 2 + 1];
-    }
-
-    std::vector<std::vector<uint8_t>> Screens;
 };
 
 TEST_F(PickListTest, FramesTheWorldMenuAroundTheLongestItem) {
