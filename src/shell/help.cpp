@@ -133,11 +133,6 @@ int WindowLinesFor(const std::vector<uint8_t>& text) {
     return static_cast<int>(std::min<std::ptrdiff_t>(feeds + 1, MaxWindowLines));
 }
 
-// One key, taken whole: an extended key's scan code is not left behind for
-// whoever reads characters next.
-void WaitForAnyKey() {
-    if (ReadKeyChar() == 0) ReadKeyChar();
-}
 
 void ShowMorePrompt() {
     WriteColoured(MorePrompt);

@@ -48,11 +48,6 @@ void WriteWelcomeLine(const WelcomeLine& line) {
     }
 }
 
-// Any key closes the box, an extended one included: its scan code must not be
-// left waiting to be taken for a typed character by the next key read.
-void WaitForAnyKey() {
-    if (ReadKeyChar() == 0) ReadKeyChar();
-}
 
 void OutOfMemory() { platform::RunError(platform::FaultOutOfMemory); }
 

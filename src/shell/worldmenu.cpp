@@ -70,9 +70,7 @@ void ShowWindowRefusal() {
     WriteColoured(PadLeft("`AHit any key", 75));
     SetCursorShape(HiddenCursor);
     platform::ConWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
-    // Any key closes the box, an extended one whole: its scan code is not left
-    // waiting to close the next box at once.
-    if (ReadKeyChar() == 0) ReadKeyChar();
+    WaitForAnyKey();
     RestoreRegion(1, 7, saved);
     FreeRegion(saved);
     SetCursorShape(keptShape);

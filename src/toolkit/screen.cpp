@@ -263,6 +263,10 @@ uint8_t ReadKeyChar() {
 
 uint16_t ReadKeyCode() { return platform::BiosReadKey(); }
 
+void WaitForAnyKey() {
+    if (ReadKeyChar() == 0) ReadKeyChar();
+}
+
 void ClearBreakFlag() { platform::PokeBiosData(platform::CtrlBreakFlagAddress, 0); }
 
 void ResetToolkitState() {

@@ -63,6 +63,9 @@ void Beep(unsigned hertz, unsigned milliseconds);
 
 uint8_t ReadKeyChar();
 uint16_t ReadKeyCode();
+// Waits for any key and takes it whole: an extended key's scan code is not
+// left waiting to be taken for a typed character by the next read.
+void WaitForAnyKey();
 void ClearBreakFlag();
 
 // Back to the state before InitToolkit (tests).

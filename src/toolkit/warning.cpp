@@ -29,9 +29,7 @@ void ShowWarning(const std::string& line1, const std::string& line2) {
     if (!line2.empty()) WriteAt(textColumn, top + 3, line2.substr(0, width));
     CurColour = 0x4E;
     WriteAt(static_cast<uint8_t>(right - 1 - hint.size()), bottom - 1, hint);
-    // An extended key closes the box whole; its scan code is not left for the
-    // next key read to take as a typed character.
-    if (ReadKeyChar() == 0) ReadKeyChar();
+    WaitForAnyKey();
     RestoreRegion(left, top, saved);
     FreeRegion(saved);
     SetCursorShape(savedShape);
