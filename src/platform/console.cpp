@@ -132,6 +132,15 @@ void ConClrEol() {
     }
 }
 
+ConsoleView SaveConsoleView() {
+    return {Con.Left, Con.Top, Con.Right, Con.Bottom, ConWhereX(), ConWhereY()};
+}
+
+void RestoreConsoleView(const ConsoleView& view) {
+    ConWindow(view.Left, view.Top, view.Right, view.Bottom);
+    ConGotoXY(view.Column, view.Row);
+}
+
 uint8_t ConReadKey() {
     if (Con.HasPending) {
         Con.HasPending = false;

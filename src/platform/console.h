@@ -36,6 +36,14 @@ void ConClrScr();
 // Blanks from the cursor to the window's right edge in CurColour.
 void ConClrEol();
 
+// The output window and the cursor in it, as a box takes them and gives them back.
+struct ConsoleView {
+    int Left, Top, Right, Bottom;
+    int Column, Row;  // relative to the window
+};
+ConsoleView SaveConsoleView();
+void RestoreConsoleView(const ConsoleView& view);
+
 // The console's key read: an extended key gives 0, then its scan code.
 uint8_t ConReadKey();
 bool ConKeyPressed();

@@ -159,28 +159,12 @@ void WriteTopic(const std::vector<uint8_t>& text) {
     }
 }
 
-struct ConsoleState {
-    int Left, Top, Right, Bottom, Column, Row;
-    uint16_t CursorShape;
-};
-
-ConsoleState KeepConsole() {
-    return {platform::ConWindowLeft(), platform::ConWindowTop(), platform::ConWindowRight(),
-            platform::ConWindowBottom(), platform::ConWhereX(), platform::ConWhereY(),
-            GetCursorShape()};
-}
-
-void RestoreConsole(const ConsoleState& state) {
-    platform::ConWindow(state.Left, state.Top, state.Right, state.Bottom);
-    platform::ConGotoXY(state.Column, state.Row);
-    SetCursorShape(state.CursorShape);
-}
-
 void DisplayTopic(const std::vector<uint8_t>& text) {
     const int lines = WindowLinesFor(text);
     ScreenRegion screen;
     SaveRegion(1, 1, 80, 25, screen);
-    const ConsoleState console = KeepConsole();
+    const platform::ConsoleView console = platform::SaveConsoleView();
+    const uint16_t shape = GetCursorShape();
     SetCursorShape(HiddenCursor);
 
     CurColour = 0x19;
@@ -192,7 +176,8 @@ void DisplayTopic(const std::vector<uint8_t>& text) {
 
     platform::ConWindow(1, 1, 80, 25);
     WaitForAnyKey();
-    RestoreConsole(console);
+    platform::RestoreConsoleView(console);
+    SetCursorShape(shape);
     RestoreRegion(1, 1, screen);
     FreeRegion(screen);
 }

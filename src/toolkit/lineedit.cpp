@@ -268,25 +268,6 @@ void DrawInputBox(const BoxPlace& box, const std::string& title, const std::stri
     WriteColouredInRow(prompt, lastInside);
 }
 
-// What a box changes of the console and gives back when it closes.
-struct ConsoleView {
-    int Left, Top, Right, Bottom;
-    int Column, Row;
-    uint8_t Colour;
-};
-
-ConsoleView SaveConsoleView() {
-    return {platform::ConWindowLeft(),  platform::ConWindowTop(), platform::ConWindowRight(),
-            platform::ConWindowBottom(), platform::ConWhereX(),    platform::ConWhereY(),
-            CurColour};
-}
-
-void RestoreConsoleView(const ConsoleView& view) {
-    platform::ConWindow(view.Left, view.Top, view.Right, view.Bottom);
-    platform::ConGotoXY(view.Column, view.Row);
-    CurColour = view.Colour;
-}
-
 }  // namespace
 
 std::string EditLine(const std::string& initial, uint8_t max) {
@@ -313,7 +294,9 @@ std::string InputBox(const std::string& title, const std::string& prompt,
     const std::string shownTitle = title.substr(0, BoxContentCells);
     const std::string shownPrompt = FitPrompt(prompt, max);
     const BoxPlace box = PlaceBox(shownTitle.size(), shownPrompt.size(), max);
-    const ConsoleView caller = SaveConsoleView();
+    // What the box changes of the console it gives back when it closes.
+    const platform::ConsoleView caller = platform::SaveConsoleView();
+    const uint8_t callerColour = CurColour;
     platform::ConWindow(1, 1, ScreenColumns, ScreenRows);
 
     ScreenRegion under;
@@ -323,6 +306,7 @@ std::string InputBox(const std::string& title, const std::string& prompt,
     RestoreRegion(box.Left, BoxTop, under);
     FreeRegion(under);
 
-    RestoreConsoleView(caller);
+    platform::RestoreConsoleView(caller);
+    CurColour = callerColour;
     return result;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/video.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/keycodes.h"
@@ -29,25 +30,6 @@ struct PickFrame {
     uint8_t Inner() const { return static_cast<uint8_t>(X2 - X1 - 1); }
 };
 
-struct ConsoleView {
-    int Left, Top, Right, Bottom;
-    int Column, Row;
-};
-
-ConsoleView SaveConsoleView() {
-    return {platform::ConWindowLeft(),  platform::ConWindowTop(), platform::ConWindowRight(),
-            platform::ConWindowBottom(), platform::ConWhereX(),    platform::ConWhereY()};
-}
-
-void RestoreConsoleWindow(const ConsoleView& view) {
-    platform::ConWindow(view.Left, view.Top, view.Right, view.Bottom);
-}
-
-void RestoreConsoleView(const ConsoleView& view) {
-    RestoreConsoleWindow(view);
-    platform::ConGotoXY(view.Column, view.Row);
-}
-
 // A count outside 1..20 would put the frame off the screen and the items out of
 // the array; the list then shows what it can hold.
 uint8_t ItemsInUse() { return std::clamp<uint8_t>(PickCount, 1, MaxPickItems); }
@@ -66,23 +48,22 @@ PickFrame ComputeFrame(uint8_t count) {
     return frame;
 }
 
-// Items may come from world files. The text is written inside a console window
-// of its own row, so that a stray carriage return or line feed in it cannot
-// write outside the list; the frame's right side is put back afterwards because
-// a line feed scrolls (and so blanks) that one-row window.
+// Items may come from world files. The text is written inside its own row, so
+// that a stray carriage return or line feed in it cannot write outside the list;
+// the frame's right side is put back afterwards because a line feed scrolls
+// (and so blanks) that one-row window.
 void DrawItem(const PickFrame& frame, int item, bool highlighted) {
-    const ConsoleView caller = SaveConsoleView();
     const auto row = static_cast<uint8_t>(frame.Y1 + item);
-    platform::ConWindow(frame.X1 + 1, row, frame.X2, row);
+    platform::ConWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
+    platform::ConGotoXY(frame.X1 + 1, row);
     const std::string& text = PickItems[item];
     if (!highlighted && text.empty()) {
         CurColour = NormalColour;
-        WriteColoured("`9" + RepeatChar(SeparatorLine, frame.Inner()));
+        WriteColouredInRow("`9" + RepeatChar(SeparatorLine, frame.Inner()), frame.X2);
     } else {
         CurColour = highlighted ? HighlightColour : NormalColour;
-        WriteColoured(" " + PadRight(text, static_cast<uint8_t>(frame.Inner() - 1)));
+        WriteColouredInRow(" " + PadRight(text, static_cast<uint8_t>(frame.Inner() - 1)), frame.X2);
     }
-    RestoreConsoleWindow(caller);
     const uint8_t colour = CurColour;
     CurColour = FrameColour;
     PutChar(frame.X2, row, FrameSide);
@@ -124,7 +105,7 @@ uint8_t ChooseItem(const PickFrame& frame, uint8_t count) {
 }  // namespace
 
 uint8_t RunPickList() {
-    const ConsoleView caller = SaveConsoleView();
+    const platform::ConsoleView caller = platform::SaveConsoleView();
     const uint16_t shape = GetCursorShape();
     const uint8_t colour = CurColour;
     SetCursorShape(HiddenCursor);
@@ -142,7 +123,7 @@ uint8_t RunPickList() {
     SetCursorShape(shape);
     RestoreRegion(frame.X1, frame.Y1, under);
     FreeRegion(under);
-    RestoreConsoleView(caller);
+    platform::RestoreConsoleView(caller);
     CurColour = colour;
     return choice;
 }
