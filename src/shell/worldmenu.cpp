@@ -55,7 +55,7 @@ void ShowWindowRefusal() {
     ScreenRegion saved;
     SaveRegion(1, 7, 80, 16, saved);
     const uint16_t keptShape = GetCursorShape();
-    const int keptColumn = platform::ConWhereX(), keptRow = platform::ConWhereY();
+    const platform::ConsoleView keptConsole = platform::SaveConsoleView();
     CurColour = 0x4C;
     DrawBox(1, 7, 80, 16, 1);
     platform::ConWindow(2, 8, 79, 15);
@@ -69,12 +69,11 @@ void ShowWindowRefusal() {
     WriteColoured(" of the VMAP.DAT file.\r\n");
     WriteColoured(PadLeft("`AHit any key", 75));
     SetCursorShape(HiddenCursor);
-    platform::ConWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
     WaitForAnyKey();
     RestoreRegion(1, 7, saved);
     FreeRegion(saved);
     SetCursorShape(keptShape);
-    platform::ConGotoXY(keptColumn, keptRow);
+    platform::RestoreConsoleView(keptConsole);
 }
 
 void SetMapWindow() {
