@@ -12,7 +12,14 @@
 
 namespace {
 
+// Where the comparison reads the edited cells' looks; nullptr, the screen.
+const CellLooks* LooksCompared = nullptr;
+
 bool ScreenDiffers(int column, int row, uint8_t character, uint8_t attribute) {
+    if (LooksCompared != nullptr) {
+        const MapCell& look = (*LooksCompared)[column - 1][row - 1];
+        return look.Char != character || look.Attr != attribute;
+    }
     const auto c = static_cast<uint8_t>(column);
     const auto r = static_cast<uint8_t>(row);
     return ReadChar(c, r) != character || ReadAttr(c, r) != attribute;
@@ -161,9 +168,12 @@ void CollectTemplate(TemplateCell (&cells)[80][20]) {
 }
 
 bool IsUnchanged(bool isTemplate, const EditRect& rect, const std::string& name,
-                 const std::string& randomKre, uint16_t chance) {
-    if (isTemplate) return TemplateUnchanged(rect, name);
-    return MapUnchanged(rect, name, randomKre, chance);
+                 const std::string& randomKre, uint16_t chance, const CellLooks* looks) {
+    LooksCompared = looks;
+    const bool unchanged =
+        isTemplate ? TemplateUnchanged(rect, name) : MapUnchanged(rect, name, randomKre, chance);
+    LooksCompared = nullptr;
+    return unchanged;
 }
 
 bool SaveChanges(bool isTemplate, const EditRect& rect, const std::string& name,
