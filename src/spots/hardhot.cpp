@@ -1,7 +1,6 @@
 #include "spots/hardhot.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "blocks/select.h"
@@ -225,13 +224,13 @@ void HardHotMode(uint8_t& column, uint8_t& row, uint8_t left, uint8_t top, uint8
     // marks only cells of the window.
     column = ClampInto(column, left, right);
     row = ClampInto(row, top, bottom);
-    auto snapshot = std::make_unique<CellSnapshot>();
-    TakeCellSnapshot(*snapshot, window);
+    CellSnapshot snapshot;
+    TakeCellSnapshot(snapshot, window);
     ScreenRegion screen;
     SaveRegion(1, 1, 80, 25, screen);
     DrawSpots(left, top, right, bottom);
     ShowMode(HardHotModeNumber);
-    SpotMode mode{column, row, window, *snapshot, {}};
+    SpotMode mode{column, row, window, snapshot, {}};
     uint16_t key;
     do {
         key = ReadModeKey(mode);
