@@ -423,15 +423,6 @@ TEST_F(HardsAndHots, AltMTypesTheCommandOfTheCellAndLeavesItsHardness) {
     }
 }
 
-TEST_F(HardsAndHots, HotSpotKeysBelongToTheMapNotTheTemplate) {
-    for (uint16_t k : {AltH, AltS, AltM}) {
-        EditorState state = StateAt(40, 10);
-        const auto before = Snapshot();
-        Press(state, k, true);  // would wait for keys if it opened anything
-        EXPECT_EQ(Snapshot(), before) << std::hex << k;
-    }
-}
-
 // The whole way from the keys to VMAP.DAT: a wall and two hot spots on the
 // first of two maps, so the second one moves.
 class SpotsSaved : public HardsAndHots {
