@@ -260,6 +260,8 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
         BlockOptions(state.CursorColumn, state.CursorRow, state.Foreground, state.Background, rect.X1,
                      rect.Y1, rect.X2, rect.Y2, state.CharSet);
         ShowMode(isTemplate ? EditTemplateMode : EditMapMode);
+        // An extraction writes over row 23; the loop shows the command again.
+        state.LastCommand.clear();
         return;
     }
     // The template has no hot spots, items or hard spots of its own.

@@ -296,6 +296,17 @@ TEST_F(BlockOptionsTest, ExtractAsksForTheFileNameAndWritesThere) {
     }
 }
 
+TEST_F(BlockOptionsTest, HotSpotCommandIsShownAgainAfterAnExtraction) {
+    AddStoredHotSpot(40, 10, "KRE GATE 1");
+    DrawWithWindow(1, 1, 80, 20);
+    RecordScreens();
+    // Alt+B, the cell under the cursor, extract, name, title, closing message, leave.
+    RunEditor({0x3000, Space, Space, Letter('x'), key::Enter, key::Enter, key::Enter, key::Esc});
+    ASSERT_EQ(Screens.size(), 8u);
+    EXPECT_EQ(ShotText(7, 36, 23, 12), " KRE GATE 1 ");
+    EXPECT_TRUE(std::filesystem::exists(Dir / "NEW.IGM"));
+}
+
 TEST_F(BlockOptionsTest, EscInTheFileNameExtractsToNewIgm) {
     PutCell(10, 5, Sample(0));
     EditorState state = StateAt(10, 5);
