@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint8_t BlockFillMode = 6;
+constexpr uint8_t EditMapMode = 0, EditTemplateMode = 1, BlockMode = 3, BlockFillMode = 6;
 constexpr uint8_t MarkedAttr = 0x04;
 constexpr uint8_t ErasedAttr = 0x0F;
 constexpr uint8_t PromptColour = 0x0E;
@@ -166,4 +166,13 @@ void BlockOptions(uint8_t cursorColumn, uint8_t cursorRow, uint8_t f, uint8_t b,
     ActOnOption(block);
     FreeRegion(block.Picture);
     ClearPromptLine();
+}
+
+void OpenBlockMode(bool isTemplate, EditorState& state, const EditRect& rect) {
+    ShowMode(BlockMode);
+    BlockOptions(state.CursorColumn, state.CursorRow, state.Foreground, state.Background, rect.X1, rect.Y1,
+                 rect.X2, rect.Y2, state.CharSet);
+    ShowMode(isTemplate ? EditTemplateMode : EditMapMode);
+    // An extraction writes over row 23; the loop shows the command again.
+    state.LastCommand.clear();
 }

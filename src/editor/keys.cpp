@@ -22,8 +22,6 @@ constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
 // items and specials, fill specials, Hards+Hots, spots shown.
 constexpr uint16_t KeyAltM = 0x3200, KeyAltO = 0x1800, KeyAltP = 0x1900, KeyAltN = 0x3100;
 constexpr uint16_t KeyAltH = 0x2300, KeyAltS = 0x1F00;
-constexpr uint16_t KeyAltB = 0x3000;
-constexpr uint8_t BlockMode = 3, EditMapMode = 0, EditTemplateMode = 1;
 
 constexpr uint8_t BlankAttr = 0x0F;
 
@@ -256,12 +254,7 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
     if (key == KeyAltB) {
-        ShowMode(BlockMode);
-        BlockOptions(state.CursorColumn, state.CursorRow, state.Foreground, state.Background, rect.X1,
-                     rect.Y1, rect.X2, rect.Y2, state.CharSet);
-        ShowMode(isTemplate ? EditTemplateMode : EditMapMode);
-        // An extraction writes over row 23; the loop shows the command again.
-        state.LastCommand.clear();
+        OpenBlockMode(isTemplate, state, rect);
         return;
     }
     // The template has no hot spots, items or hard spots of its own.
