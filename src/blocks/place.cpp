@@ -85,22 +85,26 @@ bool MoveCopy(uint8_t scan, FloatingBlock& block, MapAreaStrips& background, con
     case ScanUp:
         if (block.R1 <= win.T) return true;
         background.PutRowBack(block.R2);
-        --block.R1, --block.R2;
+        --block.R1;
+        --block.R2;
         break;
     case ScanDown:
         if (block.R2 >= win.B) return true;
         background.PutRowBack(block.R1);
-        ++block.R1, ++block.R2;
+        ++block.R1;
+        ++block.R2;
         break;
     case ScanLeft:
         if (block.C1 <= win.L) return true;
         background.PutColumnBack(block.C2);
-        --block.C1, --block.C2;
+        --block.C1;
+        --block.C2;
         break;
     case ScanRight:
         if (block.C2 >= win.R) return true;
         background.PutColumnBack(block.C1);
-        ++block.C1, ++block.C2;
+        ++block.C1;
+        ++block.C2;
         break;
     case ScanHome:
         background.PutAllBack();
