@@ -1,5 +1,6 @@
 #include "editor/keys.h"
 
+#include "blocks/options.h"
 #include "editor/commands.h"
 #include "editor/grids.h"
 #include "editor/status.h"
@@ -254,6 +255,10 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
     if (!isTemplate && HandleSpotKey(key, state, rect)) return;
+    if (key == KeyAltB) {
+        OpenBlockMode(isTemplate, state, rect);
+        return;
+    }
     // The template has no hot spots, items or hard spots of its own.
     if (isTemplate && IsMapModeKey(key)) return;
     DrawCharacter(key, state, rect);
