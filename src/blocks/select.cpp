@@ -1,40 +1,14 @@
 #include "blocks/select.h"
 
 #include <algorithm>
-#include <array>
 
+#include "blocks/strips.h"
 #include "editor/status.h"
 #include "platform/console.h"
 #include "toolkit/screen.h"
 #include "toolkit/keycodes.h"
 
 namespace {
-
-constexpr uint8_t AreaColumns = 80;
-constexpr uint8_t AreaRows = 20;
-
-
-// The map area as it was before the selection: one strip per column and per
-// row, so that a shrinking rectangle is undone one thin strip at a time.
-struct SavedArea {
-    std::array<ScreenRegion, AreaColumns + 1> Columns;  // 1..80
-    std::array<ScreenRegion, AreaRows + 1> Rows;        // 1..20
-    ScreenRegion Whole;
-
-    void Save() {
-        for (uint8_t x = 1; x <= AreaColumns; ++x) SaveRegion(x, 1, x, AreaRows, Columns[x]);
-        for (uint8_t y = 1; y <= AreaRows; ++y) SaveRegion(1, y, AreaColumns, y, Rows[y]);
-        SaveRegion(1, 1, AreaColumns, AreaRows, Whole);
-    }
-    void PutColumnBack(uint8_t x) { RestoreRegion(x, 1, Columns[x]); }
-    void PutRowBack(uint8_t y) { RestoreRegion(1, y, Rows[y]); }
-    void PutAllBack() { RestoreRegion(1, 1, Whole); }
-    void Release() {
-        for (auto& strip : Columns) FreeRegion(strip);
-        for (auto& strip : Rows) FreeRegion(strip);
-        FreeRegion(Whole);
-    }
-};
 
 uint16_t ReadKeyAt(uint8_t column, uint8_t row, uint8_t left, uint8_t top) {
     ShowPosition(column, row, left, top);
@@ -73,7 +47,7 @@ StageEnd ChooseFirstCorner(uint8_t& c1, uint8_t& r1, uint8_t L, uint8_t T, uint8
     }
 }
 
-StageEnd ChooseSecondCorner(SavedArea& saved, uint8_t c1, uint8_t r1, uint8_t& c2, uint8_t& r2,
+StageEnd ChooseSecondCorner(MapAreaStrips& saved, uint8_t c1, uint8_t r1, uint8_t& c2, uint8_t& r2,
                             uint8_t L, uint8_t T, uint8_t R, uint8_t B) {
     for (;;) {
         const uint16_t key = ReadKeyAt(c2, r2, L, T);
@@ -123,7 +97,7 @@ bool SelectBlock(uint8_t& c1, uint8_t& r1, uint8_t& c2, uint8_t& r2, uint8_t L, 
     // A corner read from a file may lie anywhere; the selection starts within the bounds.
     c1 = std::clamp(c1, L, std::max(L, R));
     r1 = std::clamp(r1, T, std::max(T, B));
-    SavedArea saved;
+    MapAreaStrips saved;
     saved.Save();
 
     ShowPrompt("Move to UPPER LEFT corner and press SPACE.");

@@ -1,11 +1,13 @@
 #include "editor/keys.h"
 
+#include "blocks/options.h"
 #include "editor/commands.h"
 #include "editor/grids.h"
 #include "editor/status.h"
 #include "platform/console.h"
 #include "shell/config.h"
 #include "shell/help.h"
+#include "spots/spotkeys.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/keycodes.h"
@@ -252,6 +254,11 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleCharSetKey(key, state)) return;
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
+    if (!isTemplate && HandleSpotKey(key, state, rect)) return;
+    if (key == KeyAltB) {
+        OpenBlockMode(isTemplate, state, rect);
+        return;
+    }
     // The template has no hot spots, items or hard spots of its own.
     if (isTemplate && IsMapModeKey(key)) return;
     DrawCharacter(key, state, rect);
