@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "blocks/strips.h"
+#include "editor/history.h"
 #include "editor/status.h"
 #include "platform/console.h"
 #include "toolkit/keycodes.h"
@@ -142,6 +143,18 @@ void Stamp(FloatingBlock& block, MapAreaStrips& background) {
 
 enum class Outcome { Floating, Placed, Dropped };
 
+// The saved map area (80 x 20 cells, row by row) as looks, column by column.
+void LooksOfMapArea(const ScreenRegion& area, CellLooks& looks) {
+    if (area.Cells == nullptr || area.Width != 80 || area.Height != 20) return LooksOfScreen(looks);
+    for (int row = 1; row <= 20; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const uint8_t* cell = area.Cells.get() + ((row - 1) * 80 + (column - 1)) * 2;
+            looks[column - 1][row - 1].Char = cell[0];
+            looks[column - 1][row - 1].Attr = cell[1];
+        }
+    }
+}
+
 Outcome ActOnKey(uint16_t key, FloatingBlock& block, MapAreaStrips& background, const Window& win) {
     if (MoveCopy(static_cast<uint8_t>(key >> 8), block, background, win)) return Outcome::Floating;
     switch (key) {
@@ -186,9 +199,20 @@ void PlaceBlock(ScreenRegion& picture, uint8_t c1, uint8_t r1, uint8_t c2, uint8
     ShowPrompt("Select position:  (S)tamp  (ENTER)=Place  Flip Block (X/V), (Y/W)");
     const Window win{L, T, R, B};
     Outcome outcome = Outcome::Floating;
+    // Each key is a change of its own (a stamp or the placing is one to undo).
+    // Under the floating copy the cells look as the saved background shows them.
+    CellLooks ground;
     while (outcome == Outcome::Floating) {
+        LooksOfMapArea(background.WholeArea(), ground);
+        BeginChange(EditRect{L, T, R, B}, block.C1, block.R1, &ground);
         platform::ConGotoXY(block.C1, block.R1);
         outcome = ActOnKey(ReadKeyCode(), block, background, win);
+        if (outcome == Outcome::Placed) {
+            LooksOfScreen(ground);
+        } else {
+            LooksOfMapArea(background.WholeArea(), ground);
+        }
+        EndChange();
     }
     background.Release();
 }

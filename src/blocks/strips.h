@@ -29,6 +29,7 @@ public:
         if (y >= 1 && y <= Rows) RestoreRegion(1, y, RowStrips[y]);
     }
     void PutAllBack() { RestoreRegion(1, 1, Whole); }
+    const ScreenRegion& WholeArea() const { return Whole; }
     void Release() {
         for (auto& strip : ColumnStrips) FreeRegion(strip);
         for (auto& strip : RowStrips) FreeRegion(strip);

@@ -242,16 +242,20 @@ bool HistoryOpen() { return TheHistory().Open; }
 
 void CleanLooks(CellLooks& looks) {
     const History& h = TheHistory();
+    if (!h.Open) return LooksOfScreen(looks);
     for (int column = 1; column <= MapColumns; ++column) {
         for (int row = 1; row <= MapRows; ++row) {
-            MapCell& look = looks[column - 1][row - 1];
-            if (h.Open) {
-                look.Char = h.Before[column - 1][row - 1].Char;
-                look.Attr = h.Before[column - 1][row - 1].Attr;
-            } else {
-                look.Char = ReadChar(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-                look.Attr = ReadAttr(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-            }
+            looks[column - 1][row - 1].Char = h.Before[column - 1][row - 1].Char;
+            looks[column - 1][row - 1].Attr = h.Before[column - 1][row - 1].Attr;
+        }
+    }
+}
+
+void LooksOfScreen(CellLooks& looks) {
+    for (int column = 1; column <= MapColumns; ++column) {
+        for (int row = 1; row <= MapRows; ++row) {
+            looks[column - 1][row - 1].Char = ReadChar(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+            looks[column - 1][row - 1].Attr = ReadAttr(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
         }
     }
 }

@@ -40,6 +40,8 @@ bool HistoryOpen();
 // The looks of the cells as the open change found them; the screen's when no
 // change is open.
 void CleanLooks(CellLooks& looks);
+// The looks of the map area as the screen shows it now.
+void LooksOfScreen(CellLooks& looks);
 
 bool CanUndo();
 bool CanRedo();

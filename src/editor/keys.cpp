@@ -3,6 +3,7 @@
 #include "blocks/options.h"
 #include "editor/commands.h"
 #include "editor/grids.h"
+#include "editor/history.h"
 #include "editor/status.h"
 #include "platform/console.h"
 #include "shell/config.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr uint16_t KeyAltU = 0x1600, KeyAltG = 0x2200, KeyAltY = 0x1500, KeyAltI = 0x1700;
 constexpr uint16_t KeyAltRight = 0x9D00, KeyAltLeft = 0x9B00;
+constexpr uint16_t KeyAltZ = 0x2C00, KeyAltX = 0x2D00;
 constexpr uint16_t KeyAltF1 = 0x6800, KeyAltF10 = 0x7100;
 constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
 constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
@@ -229,6 +231,17 @@ bool HandleRowColumnKey(uint16_t key, const EditorState& s, const EditRect& rect
     }
 }
 
+// Alt+Z takes the last change back, Alt+X does it again; the bell when there
+// is none. Neither is a change of its own.
+bool HandleHistoryKey(uint16_t key, EditorState& s) {
+    if (key != KeyAltZ && key != KeyAltX) return false;
+    CancelChange();
+    const bool done = key == KeyAltZ ? UndoChange(s.CursorColumn, s.CursorRow)
+                                     : RedoChange(s.CursorColumn, s.CursorRow);
+    if (!done) platform::ConWriteChar(7);
+    return true;
+}
+
 bool IsMapModeKey(uint16_t key) {
     switch (key) {
     case KeyAltM: case KeyAltO: case KeyAltP: case KeyAltN: case KeyAltH: case KeyAltS: return true;
@@ -254,6 +267,7 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleCharSetKey(key, state)) return;
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
+    if (HandleHistoryKey(key, state)) return;
     if (!isTemplate && HandleSpotKey(key, state, rect)) return;
     if (key == KeyAltB) {
         OpenBlockMode(isTemplate, state, rect);

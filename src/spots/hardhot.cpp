@@ -5,6 +5,7 @@
 
 #include "blocks/select.h"
 #include "editor/grids.h"
+#include "editor/history.h"
 #include "editor/status.h"
 #include "platform/console.h"
 #include "shell/help.h"
@@ -233,8 +234,12 @@ void HardHotMode(uint8_t& column, uint8_t& row, uint8_t left, uint8_t top, uint8
     SpotMode mode{column, row, window, snapshot, {}};
     uint16_t key;
     do {
+        // Each key of the mode is a change of its own; the cells' looks are
+        // the snapshot's, since the screen shows the marks.
+        BeginChange(window, mode.Column, mode.Row, &snapshot.Cells);
         key = ReadModeKey(mode);
         ActOnKey(key, mode);
+        EndChange();
     } while (CharOf(key) != CharEsc);
     RestoreRegion(1, 1, screen);
     FreeRegion(screen);
