@@ -3,6 +3,7 @@
 #include "editor/commands.h"
 #include "editor/grids.h"
 #include "editor/status.h"
+#include "items/itemmode.h"
 #include "platform/console.h"
 #include "shell/config.h"
 #include "shell/help.h"
@@ -254,6 +255,7 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleRowColumnKey(key, state, rect)) return;
     // The template has no hot spots, items or hard spots of its own.
     if (isTemplate && IsMapModeKey(key)) return;
+    if (HandleItemKey(key, state.CursorColumn, state.CursorRow, rect)) return;
     DrawCharacter(key, state, rect);
 }
 
