@@ -4,6 +4,7 @@
 #include "editor/commands.h"
 #include "editor/grids.h"
 #include "editor/status.h"
+#include "items/itemmode.h"
 #include "platform/console.h"
 #include "shell/config.h"
 #include "shell/help.h"
@@ -261,6 +262,7 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     }
     // The template has no hot spots, items or hard spots of its own.
     if (isTemplate && IsMapModeKey(key)) return;
+    if (HandleItemKey(key, state.CursorColumn, state.CursorRow, rect)) return;
     DrawCharacter(key, state, rect);
 }
 
