@@ -5,6 +5,7 @@
 #include "editor/grids.h"
 #include "editor/history.h"
 #include "editor/status.h"
+#include "items/itemmode.h"
 #include "platform/console.h"
 #include "shell/config.h"
 #include "shell/help.h"
@@ -275,6 +276,7 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     }
     // The template has no hot spots, items or hard spots of its own.
     if (isTemplate && IsMapModeKey(key)) return;
+    if (HandleItemKey(key, state.CursorColumn, state.CursorRow, rect)) return;
     DrawCharacter(key, state, rect);
 }
 
