@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/grids.h"
+#include "editor/recovery.h"
 #include "shell/config.h"
 #include "spots/hotspots.h"
 #include "toolkit/picklist.h"
@@ -119,6 +120,7 @@ bool SaveMapChanges(const EditRect& rect, const std::string& name, const std::st
     const uint8_t choice = Config.PromptSave ? AskSaveChanges() : 1;
     bool saved = true;
     if (choice == 1) saved = WriteEditedMap(rect, name, randomKre, chance);
+    if (choice == 1 && saved) DiscardRecoveryFile(false, MapNumberOf(CurRow, CurCol));
     FreeHotSpotList();
     if (!saved) {
         CurMap = *storedMap;
@@ -136,7 +138,10 @@ bool SaveTemplateChanges(const EditRect& rect, const std::string& name) {
     }
     auto stored = std::make_unique<WorldHeaderRecord>(WorldHeader);
     CollectTemplate(WorldHeader.Template);
-    if (SaveWorldHeader()) return true;
+    if (SaveWorldHeader()) {
+        DiscardRecoveryFile(true, 0);
+        return true;
+    }
     WorldHeader = *stored;
     return false;
 }

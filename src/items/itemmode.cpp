@@ -4,6 +4,7 @@
 
 #include "blocks/select.h"
 #include "editor/grids.h"
+#include "editor/history.h"
 #include "editor/status.h"
 #include "items/itemeditor.h"
 #include "items/itemfile.h"
@@ -370,10 +371,14 @@ void ItemMode(uint8_t& column, uint8_t& row, uint8_t left, uint8_t top, uint8_t 
     do {
         ShowPosition(s.C, s.R, left, top);
         platform::ConGotoXY(s.C, s.R);
+        // Each key of the mode is a change of its own; the screen shows the
+        // items and specials drawn over the cells, whose looks the snapshot keeps.
+        BeginChange(s.Rect, s.C, s.R, &s.Snapshot.Cells);
         ShowCursorArrows(s.C, s.R, top, bottom);
         key = ReadKeyCode();
         HideCursorArrows();
         ActOnModeKey(s, key);
+        EndChange();
     } while (CharOf(key) != CharEsc);
     RestoreRegion(left, top, window);
     FreeRegion(window);

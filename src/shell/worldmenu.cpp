@@ -1,6 +1,7 @@
 #include "shell/worldmenu.h"
 
 #include "blocks/select.h"
+#include "editor/recovery.h"
 #include "editor/editor.h"
 #include "mapstore/aerial.h"
 #include "mapstore/mapfile.h"
@@ -92,6 +93,7 @@ void SetMapWindow() {
 
 void WorldMenu() {
     AerialViewState aerial;
+    SetAsideOrphanRecoveries();
     for (;;) {
         SetPickItems({"Edit World!", "World Information", "", "`3Select another world"});
         switch (RunPickList()) {

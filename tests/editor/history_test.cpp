@@ -14,13 +14,15 @@
 #include "editor/grids.h"
 #include "editor/history.h"
 #include "editor/savechanges.h"
+#include "items/itemfile.h"
+#include "shell/worldfile.h"
 #include "shell/config.h"
 
 namespace editor_testing {
 namespace {
 
 constexpr uint16_t AltZ = 0x2C00, AltX = 0x2D00, AltB = 0x3000, AltH = 0x2300, AltM = 0x3200;
-constexpr uint16_t Space = 0x3920;
+constexpr uint16_t Space = 0x3920, AltP = 0x1900, AltN = 0x3100, Digit3 = 0x0433;
 
 uint16_t Letter(char c) {
     static const std::string row1 = "qwertyuiop", row2 = "asdfghjkl", row3 = "zxcvbnm";
@@ -103,6 +105,17 @@ void WriteClipboard2x2() {
     testing_support::WriteFileBytes(ClipboardFile, bytes);
 }
 
+void WriteThreeItems() {
+    std::vector<uint8_t> bytes;
+    for (int n = 1; n <= 3; ++n) {
+        ItemRecord record = DefaultItem;
+        record.Symbol = static_cast<uint8_t>('0' + n);
+        const auto* p = reinterpret_cast<const uint8_t*>(&record);
+        bytes.insert(bytes.end(), p, p + sizeof record);
+    }
+    testing_support::WriteFileBytes(WorldFile("ITEMS.DAT"), bytes);
+}
+
 TEST_F(History, EveryKindOfCommandIsUndoneAndRedoneWhole) {
     const std::vector<UndoCase> cases = {
         {"typed character", 6, 5, {}, {Letter('z')}, nullptr},
@@ -126,6 +139,12 @@ TEST_F(History, EveryKindOfCommandIsUndoneAndRedoneWhole) {
         {"block of spots", 5, 5, {}, {AltH, Letter('b'), Space, key::Right, key::Down, Space, Letter('h'),
                                        key::Esc}, nullptr},
         {"hot-spot command", 12, 12, {}, {AltM, Letter('q'), Letter('w'), key::Enter}, nullptr},
+        {"special laid", 30, 12, {}, {AltP, Digit3, key::Esc}, WriteThreeItems},
+        {"item laid", 30, 12, {}, {AltP, key::Enter, key::Enter, key::Esc}, WriteThreeItems},
+        {"item cleared", 7, 6, {}, {AltP, Space, key::Esc}, WriteThreeItems},
+        {"block of specials", 5, 5, {}, {AltP, Letter('b'), Space, key::Right, key::Down, Space, Letter('s'),
+                                          key::Down, key::Enter, key::Esc}, WriteThreeItems},
+        {"specials spread over the map", 5, 5, {}, {AltN, key::Enter}, nullptr},
     };
     for (const UndoCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -159,6 +178,7 @@ TEST_F(History, EveryKindOfCommandIsUndoneAndRedoneWhole) {
         EXPECT_EQ(state.CursorColumn, givenColumn);
         EXPECT_EQ(state.CursorRow, givenRow);
         std::filesystem::remove(ClipboardFile);
+        std::filesystem::remove(World / "ITEMS.DAT");
     }
 }
 
