@@ -159,10 +159,17 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 // A capability string of the terminal description, or "" when it has none.
+// Padding ("$<5>", a delay for terminals of old) is no byte to send.
 std::string Described(const char* capability) {
     const char* text = tigetstr(const_cast<char*>(capability));
     if (text == nullptr || text == reinterpret_cast<char*>(-1)) return "";
-    return text;
+    std::string bytes = text;
+    for (size_t at = bytes.find("$<"); at != std::string::npos; at = bytes.find("$<", at)) {
+        const size_t end = bytes.find('>', at);
+        if (end == std::string::npos) break;
+        bytes.erase(at, end - at + 1);
+    }
+    return bytes;
 }
 
 // Terminals of xterm's kind: they shape the cursor and report the mouse as xterm does.
