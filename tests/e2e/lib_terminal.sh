@@ -75,3 +75,14 @@ where() {
     done < <(e2e_capture)
     e2e_fail "'$1' is not on the screen"
 }
+
+# wait_stream BYTES: waits until the recorded output holds the bytes.
+wait_stream() {
+    local waited=0
+    until grep -qF -- "$1" "$E2E_WORK/stream" 2>/dev/null; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ "$waited" -ge 100 ] && e2e_fail "the output never held: $(printf %q "$1")"
+    done
+    return 0
+}

@@ -81,6 +81,7 @@ grep -qE '(^| )isig' "$E2E_WORK/stty" || e2e_fail "the terminal was left without
 e2e_wait_for "Tessamir 1.0"
 e2e_capture | grep -qF "Please enlarge" && e2e_fail "the request was left on the normal screen"
 # Mouse reports and the keypad's application mode were switched off at the end.
+wait_stream "Creator/Editor"
 tail_bytes="$(tail -c 300 "$E2E_WORK/stream" | od -An -c | tr -d ' \n')"
 [[ "$tail_bytes" == *'033[?1000l'* ]] || e2e_fail "mouse reports were not switched off"
 [[ "$tail_bytes" == *'033[?1l033>'* ]] || e2e_fail "the keypad's application mode was not switched off"
