@@ -44,6 +44,11 @@ e2e_capture | grep -qF "(42, 1)" && e2e_fail "the status line is shown with the 
 e2e_keys Down
 wait_text 24 1 "(42, 2)"
 wait_text 19 40 "q"
+# A click on the pane's row 4 is a click on the screen's row 5, on its row 1 one on row 2.
+click 10 4
+wait_text 24 1 "(10, 5)"
+click 42 1
+wait_text 24 1 "(42, 2)"
 
 # 24 -> 25 rows: the whole screen from row 1; 25 -> 24: rows 2-25 of it.
 e2e_tmux resize-window -t main -x 80 -y 25
