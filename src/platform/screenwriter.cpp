@@ -35,6 +35,7 @@ std::string ColourParameter(int colour, bool foreground, ColourDepth depth) {
 void ScreenWriter::Resize(int rows, int columns) {
     Traits.Rows = rows;
     Traits.Columns = columns;
+    HaveLastScreen = false;  // a new size chooses its rows afresh
     Forget();
 }
 

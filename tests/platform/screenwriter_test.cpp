@@ -493,6 +493,20 @@ TEST_F(ScreenOutput, ResizingBetween24And25RowsRedrawsTheScreen) {
         EXPECT_EQ(Writer.FirstRowShown(), rows == 24 ? 2 : 1) << rows << " rows";
         ExpectModelShowsBuffer("after resizing to " + std::to_string(rows) + " rows");
     }
+    // Without a cursor, a terminal shrunk to 24 rows shows the bottom ones,
+    // wherever the last change was.
+    CursorFirst = 1, CursorLast = 0;
+    Writer.Resize(25, 80);
+    Model = TerminalModel(25, 80, true);
+    Traits.Rows = 25;
+    Set(5, 1, 'T', 0x07);
+    Render();
+    Writer.Resize(24, 80);
+    Model = TerminalModel(24, 80, true);
+    Traits.Rows = 24;
+    Render();
+    EXPECT_EQ(Writer.FirstRowShown(), 2);
+    ExpectModelShowsBuffer("shrunk without a cursor");
 }
 
 // A terminal that would send Alt+letter as the letter with bit 7 set (typed
