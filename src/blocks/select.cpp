@@ -5,6 +5,7 @@
 #include "blocks/strips.h"
 #include "editor/status.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "toolkit/screen.h"
 #include "toolkit/keycodes.h"
 
@@ -18,12 +19,24 @@ uint16_t ReadKeyAt(uint8_t column, uint8_t row, uint8_t left, uint8_t top) {
 
 enum class StageEnd { Space, Esc };
 
+// The cell a plain click put the corner on, if it fell within the bounds.
+bool ClickedWithin(uint16_t key, uint8_t L, uint8_t T, uint8_t R, uint8_t B, uint8_t& column, uint8_t& row) {
+    if (key != platform::MouseKey) return false;
+    const platform::MouseEvent& mouse = platform::LastMouseEvent();
+    if (!mouse.IsPlainClick() || mouse.Column < L || mouse.Column > R || mouse.Row < T || mouse.Row > B) return false;
+    column = static_cast<uint8_t>(mouse.Column);
+    row = static_cast<uint8_t>(mouse.Row);
+    return true;
+}
+
 StageEnd ChooseFirstCorner(uint8_t& c1, uint8_t& r1, uint8_t L, uint8_t T, uint8_t R, uint8_t B) {
     for (;;) {
         const uint16_t key = ReadKeyAt(c1, r1, L, T);
         const auto scan = static_cast<uint8_t>(key >> 8);
         const auto character = static_cast<uint8_t>(key & 0xFF);
-        if (scan == ScanUp) {
+        if (key == platform::MouseKey) {
+            ClickedWithin(key, L, T, R, B, c1, r1);
+        } else if (scan == ScanUp) {
             if (r1 > T) --r1;
         } else if (scan == ScanDown) {
             if (r1 < B) ++r1;
@@ -54,7 +67,17 @@ StageEnd ChooseSecondCorner(MapAreaStrips& saved, uint8_t c1, uint8_t r1, uint8_
         const auto scan = static_cast<uint8_t>(key >> 8);
         const auto character = static_cast<uint8_t>(key & 0xFF);
         bool highlight = true;
-        if (scan == ScanUp) {
+        uint8_t column = 0, row = 0;
+        if (key == platform::MouseKey) {
+            // The corner goes where it was clicked, as far as it can: never
+            // above or left of the first one.
+            highlight = ClickedWithin(key, L, T, R, B, column, row);
+            if (highlight) {
+                saved.PutAllBack();
+                c2 = std::max(column, c1);
+                r2 = std::max(row, r1);
+            }
+        } else if (scan == ScanUp) {
             saved.PutRowBack(r2);
             if (r2 > r1) --r2;
             highlight = false;

@@ -7,6 +7,7 @@
 #include "editor/status.h"
 #include "items/itemmode.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "shell/config.h"
 #include "shell/help.h"
 #include "spots/spotkeys.h"
@@ -243,6 +244,16 @@ bool HandleHistoryKey(uint16_t key, EditorState& s) {
     return true;
 }
 
+// A click in the rectangle puts the cursor on the cell; any other mouse
+// event (elsewhere, another button, the wheel) is no command.
+void HandleMouse(EditorState& s, const EditRect& rect) {
+    const platform::MouseEvent& mouse = platform::LastMouseEvent();
+    if (!mouse.IsPlainClick()) return;
+    if (mouse.Column < rect.X1 || mouse.Column > rect.X2 || mouse.Row < rect.Y1 || mouse.Row > rect.Y2) return;
+    s.CursorColumn = static_cast<uint8_t>(mouse.Column);
+    s.CursorRow = static_cast<uint8_t>(mouse.Row);
+}
+
 bool IsMapModeKey(uint16_t key) {
     switch (key) {
     case KeyAltM: case KeyAltO: case KeyAltP: case KeyAltN: case KeyAltH: case KeyAltS: return true;
@@ -256,6 +267,10 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     // The arrows cover cells that most commands read or move; they are drawn
     // again by the loop before the next key.
     HideCursorArrows();
+    if (key == platform::MouseKey) {
+        HandleMouse(state, rect);
+        return;
+    }
     const uint8_t scan = ScanOf(key);
     if (HandleCursorKey(scan, isTemplate, state, rect)) return;
     if (CharOf(key) == CharEsc) {

@@ -11,6 +11,7 @@
 #include "mapstore/mapfile.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/mouse.h"
 #include "platform/video.h"
 #include "shell/config.h"
 #include "shell/help.h"
@@ -133,8 +134,36 @@ void KeepPositionOnGrid() {
 
 enum class KeyResult { Stay, Chosen, Left };
 
+KeyResult OpenPosition(AerialViewState& state) {
+    state.IsSetUp = false;
+    DrawTemplate();
+    return KeyResult::Chosen;
+}
+
+// A click on the view puts the cursor on the position clicked; a second
+// click on a map's mark where the cursor already is opens the map, as Enter.
+KeyResult HandleAerialClick(AerialViewState& state) {
+    const platform::MouseEvent& mouse = platform::LastMouseEvent();
+    if (!mouse.IsPlainClick() || mouse.Column < 1 || mouse.Column > ViewColumns || mouse.Row < 1 ||
+        mouse.Row > ViewRows) {
+        return KeyResult::Stay;
+    }
+    const auto column = static_cast<uint8_t>(mouse.Column);
+    const auto row = static_cast<uint8_t>(mouse.Row);
+    if (column == state.CursorColumn && row == state.CursorRow) {
+        if (FindIndexNode(CurrentMapNumber()) != MapIndex.end()) return OpenPosition(state);
+        return KeyResult::Stay;
+    }
+    state.CursorColumn = column;
+    state.CursorRow = row;
+    CurRow = static_cast<uint16_t>(state.TopRow + row - 1);
+    CurCol = static_cast<uint16_t>(state.LeftColumn + column - 1);
+    return KeyResult::Stay;
+}
+
 KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
     const auto scan = static_cast<uint8_t>(key >> 8);
+    if (key == platform::MouseKey) return HandleAerialClick(state);
     if (key == KeyTab) {
         ShowHelp();
     } else if (key == KeyS) {
@@ -154,9 +183,7 @@ KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
     } else if (key == KeyEsc) {
         return KeyResult::Left;
     } else if (key == KeyEnter) {
-        state.IsSetUp = false;
-        DrawTemplate();
-        return KeyResult::Chosen;
+        return OpenPosition(state);
     }
     return KeyResult::Stay;
 }

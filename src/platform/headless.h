@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/mouse.h"
 
 namespace platform {
 
@@ -33,6 +34,11 @@ public:
     // Plain ASCII text typed on a US keyboard.
     void PushText(std::string_view text);
     size_t KeysLeft() const { return Keys.size(); }
+    // A mouse event, queued among the keys as the terminal would report it.
+    void PushMouse(const MouseEvent& event);
+    // A click of the left button on a cell of the screen.
+    void PushClick(int column, int row);
+    void PushWheel(bool up, int column = 1, int row = 1);
 
     uint8_t InitialVideoMode() override { return Mode; }
     void Present(const ScreenState& screen) override;
@@ -45,6 +51,7 @@ public:
 
     uint8_t Mode;
     std::deque<uint16_t> Keys;
+    std::deque<MouseEvent> Mice;  // one for each MouseKey in Keys
     int Presents = 0;
     std::vector<std::pair<unsigned, unsigned>> Tones;  // hertz, milliseconds
     std::vector<std::pair<std::string, std::string>> Children;  // program, argument

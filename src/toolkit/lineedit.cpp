@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "shell/config.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
@@ -208,6 +209,7 @@ bool ClearsOldText(const Key& key) {
 bool EditKeys(LineField& field) {
     for (;;) {
         const Key key = ReadKey();
+        if (key.Char == 0 && key.Scan == platform::MouseScan) continue;  // the mouse edits no text
         const bool firstKey = field.FirstKeyPending;
         if (firstKey && ClearsOldText(key)) ClearField(field);
         field.FirstKeyPending = false;

@@ -61,13 +61,20 @@ protected:
     std::vector<uint8_t> Stored;
 };
 
-TEST_F(Recovery, AHangUpKeepsTheWorkingCopyAndTouchesNoWorldFile) {
+// A hang-up, a request to terminate, and an interrupt (also the way out of a
+// terminal that is too small, Ctrl+C twice) all keep the work.
+TEST_F(Recovery, AnEndFromOutsideKeepsTheWorkingCopyAndTouchesNoWorldFile) {
     const auto world = WorldBytes("VWORLD.DAT");
-    EXPECT_EQ(CutOffAfter({LetterA, LetterB, AltH, Space, key::Esc, AltM, LetterQ, key::Enter}), 129);
-    ASSERT_TRUE(std::filesystem::exists(RecoveryFile()));
-    EXPECT_EQ(WorldBytes("VMAP.DAT"), Stored);
-    EXPECT_EQ(WorldBytes("VWORLD.DAT"), world);
-    EXPECT_FALSE(std::filesystem::exists(World / "tessamir-7080.rec$"));
+    for (const int code : {129, 130, 143}) {
+        SCOPED_TRACE(code);
+        Reopen();
+        EXPECT_EQ(CutOffAfter({LetterA, LetterB, AltH, Space, key::Esc, AltM, LetterQ, key::Enter}, code), code);
+        ASSERT_TRUE(std::filesystem::exists(RecoveryFile()));
+        EXPECT_EQ(WorldBytes("VMAP.DAT"), Stored);
+        EXPECT_EQ(WorldBytes("VWORLD.DAT"), world);
+        EXPECT_FALSE(std::filesystem::exists(World / "tessamir-7080.rec$"));
+        std::filesystem::remove(RecoveryFile());
+    }
 }
 
 TEST_F(Recovery, NothingIsWrittenForAnUnchangedMapOrAnEndByQuitting) {
