@@ -289,10 +289,17 @@ bool WriteNewMap(DosFile& map, uint32_t size) {
     return false;
 }
 
-bool OpenMapFileForWriting(DosFile& map, uint32_t& size) {
+// Only a new map may bring the map file into being: a map the index already
+// lists is written where its record is, or not at all.
+bool OpenMapFileForWriting(DosFile& map, uint32_t& size, bool isNew) {
     const std::string path = WorldFile(MapFileName);
-    int result = FileExists(path) ? platform::DosOpen(path, platform::OpenMode::ReadWrite, map)
-                                  : platform::DosCreate(path, map);
+    int result = FileExists(path) || !isNew ? platform::DosOpen(path, platform::OpenMode::ReadWrite, map)
+                                            : platform::DosCreate(path, map);
+    if (result == platform::DosFileNotFound) {
+        const uint16_t number = MapNumberOf(CurRow, CurCol);
+        ShowLayoutRefusal(LayoutFinding{LayoutFault::RecordMissing, number, 0, 0, 0});
+        return false;
+    }
     if (result == DosOk) result = platform::DosFileSize(map, size);
     if (result == DosOk) return true;
     ShowMapWriteError("VMAP.DAT could not be opened; nothing was written.");
@@ -373,12 +380,13 @@ bool WriteMap() {
     }
     if (!WorldIsWritable()) return false;
     const uint16_t number = MapNumberOf(CurRow, CurCol);
+    MapIndexEntry entry;
+    const bool isNew = !FindMapEntry(number, entry);
     DosFile map;
     FileCloser closeMap{map};
     uint32_t size = 0;
-    if (!OpenMapFileForWriting(map, size)) return false;
-    MapIndexEntry entry;
-    if (!FindMapEntry(number, entry)) return WriteNewMap(map, size);
+    if (!OpenMapFileForWriting(map, size, isNew)) return false;
+    if (isNew) return WriteNewMap(map, size);
     // Where the map may grow follows from the file's order, not the index's.
     const MapLayout layout = CheckMapLayout(MapIndex, map, size, LayoutDepth::Offsets);
     MapPlace place;
@@ -402,6 +410,11 @@ bool SaveMap() {
     if (!WriteMap()) return false;
     SaveMapIndex();
     return true;
+}
+
+bool EnterMap(uint16_t number) {
+    FreeHotSpotList();
+    return ReadMap(number) || SaveMap();
 }
 
 void ResetMapFileState() {
