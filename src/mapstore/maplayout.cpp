@@ -49,6 +49,11 @@ bool MapLayout::PlaceOf(uint16_t number, MapPlace& place) const {
         if (placed.Place.Number != number) continue;
         if (best == nullptr || placed.IndexPosition < best->IndexPosition) best = &placed;
     }
+    // The first entry of the number is the map; a later one lying in the file is not.
+    for (const Placed& outside : Outside) {
+        if (outside.Place.Number != number) continue;
+        if (best == nullptr || outside.IndexPosition < best->IndexPosition) return false;
+    }
     if (best == nullptr) return false;
     place = best->Place;
     return true;
@@ -138,6 +143,7 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFil
     for (const MapIndexEntry& entry : index) {
         if (entry.Offset < 0 || int64_t{entry.Offset} > int64_t{size}) {
             layout.Findings.push_back(LayoutFinding{LayoutFault::OutsideFile, entry.Number, entry.Offset, 0, 0});
+            layout.Outside.push_back({MapPlace{entry.Number, 0, 0, false}, position});
         } else {
             MapPlace place{entry.Number, static_cast<uint32_t>(entry.Offset), 0, false};
             layout.InFileOrder.push_back({place, position});

@@ -88,6 +88,7 @@ private:
         size_t IndexPosition = 0;
     };
     std::vector<Placed> InFileOrder;  // entries whose offset lies in the file
+    std::vector<Placed> Outside;      // the others, with their offsets left out
     std::vector<LayoutFinding> Findings;
     uint32_t Size = 0;
 };

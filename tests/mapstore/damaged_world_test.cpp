@@ -347,6 +347,32 @@ TEST_F(DamagedWorld, TheLayoutCheckNamesTheFirstFaultInFileOrder) {
     }
 }
 
+TEST_F(DamagedWorld, AMapLiesWhereItsFirstEntryPlacesItInTheFilesOrder) {
+    Write("VMAP.DAT", Concat({Record("A", 'a', 0), Record("B", 'b', 0), Record("C", 'c', 0)}));
+    const std::list<MapIndexEntry> index{{3, 2 * 8043, 1}, {1, 0, 1}, {2, 8043, 1}, {4, 99999, 1}, {4, 0, 1}};
+    const MapLayout layout = CheckMapLayoutOfFile(index, WorldFile("VMAP.DAT"), LayoutDepth::Offsets);
+    struct Case {
+        uint16_t Number;
+        bool Placed;
+        uint32_t Offset, Room;
+        bool Last;
+    };
+    for (const Case c : {Case{1, true, 0, 8043, false}, Case{2, true, 8043, 8043, false},
+                         Case{3, true, 2 * 8043, 8043, true}, Case{4, false, 0, 0, false},
+                         Case{5, false, 0, 0, false}}) {
+        SCOPED_TRACE(c.Number);
+        MapPlace place;
+        ASSERT_EQ(layout.PlaceOf(c.Number, place), c.Placed);
+        if (!c.Placed) continue;
+        EXPECT_EQ(place.Offset, c.Offset);
+        EXPECT_EQ(place.Room, c.Room);
+        EXPECT_EQ(place.LastInFile, c.Last);
+    }
+    MapPlace last;
+    ASSERT_TRUE(layout.LastPlace(last));
+    EXPECT_EQ(last.Number, 3);
+}
+
 TEST_F(DamagedWorld, AShiftRefusesAnyMovedEntryThatWouldLeaveTheOffsetRange) {
     std::list<MapIndexEntry> index{{1, 0, 1}, {2, 100, 1}, {3, INT32_MAX - 10, 1}};
     const std::list<MapIndexEntry> kept = index;
