@@ -30,7 +30,8 @@ bool IsDeadHotSpot(const uint8_t* bytes) {
 
 // True when the `length` bytes at `at` are whole dead hot spots.
 bool AreDeadHotSpots(platform::DosFile& map, uint32_t at, uint32_t length) {
-    if (length % HotSpotBytes != 0) return false;
+    // A map leaves at most the hot spots it once had behind it.
+    if (length % HotSpotBytes != 0 || length > HotSpotBytes * uint32_t{MaxHotSpots}) return false;
     std::vector<uint8_t> bytes(length);
     if (length != 0 && !ReadAt(map, at, bytes.data(), length)) return false;
     for (uint32_t spot = 0; spot < length; spot += HotSpotBytes) {
@@ -155,10 +156,14 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFil
                      [](const auto& a, const auto& b) { return a.Place.Offset < b.Place.Offset; });
     // Entries that share an offset share the room up to the next offset.
     uint32_t next = size;
+    bool behind = false;  // a record begins behind this one
     for (size_t i = order.size(); i-- > 0;) {
-        if (i + 1 < order.size() && order[i + 1].Place.Offset != order[i].Place.Offset) next = order[i + 1].Place.Offset;
+        if (i + 1 < order.size() && order[i + 1].Place.Offset != order[i].Place.Offset) {
+            next = order[i + 1].Place.Offset;
+            behind = true;
+        }
         order[i].Place.Room = next - order[i].Place.Offset;
-        order[i].Place.LastInFile = next == size;
+        order[i].Place.LastInFile = !behind;
     }
     if (depth == LayoutDepth::Offsets) return layout;
     // Faults of the records are told in file order, behind those of the offsets.

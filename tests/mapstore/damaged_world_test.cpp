@@ -192,7 +192,7 @@ TEST_F(DamagedWorld, AListedMapWithoutItsRecordIsToldAndNothingIsWritten) {
         const char* What;
         bool MapFileThere;
     };
-    for (const Case c : {Case{"record missing at the end", true}, Case{"map file missing", false}}) {
+    for (const Case c : {Case{"map file missing", false}, Case{"record missing at the end", true}}) {
         SCOPED_TRACE(c.What);
         std::filesystem::remove_all(World);
         std::filesystem::create_directory(World);
@@ -216,6 +216,15 @@ TEST_F(DamagedWorld, AListedMapWithoutItsRecordIsToldAndNothingIsWritten) {
         EXPECT_TRUE(BoxSaid("tessamir check --repair"));
         EXPECT_EQ(Folder(), folder);
     }
+    // The map before the missing record is not the last in the file: growing
+    // it moves the entry of the missing one along, never under its hot spots.
+    CurCol = 120;
+    ASSERT_TRUE(EnterMap(7080));
+    AppendHotSpot(MakeSpot(2, 3, "GN 1"));
+    ASSERT_TRUE(SaveMap());
+    Data grown = Record("Visited", 'v', 1);
+    EXPECT_EQ(Bytes("VMAP.DAT"), Concat({grown, Spot(2, 3, "GN 1")}));
+    EXPECT_EQ(Bytes("VWORLD.DAT"), Concat({Header(), Entry(7080, 0), Entry(7081, 8043 + 23)}));
 }
 
 TEST_F(DamagedWorld, ACreatedMapIsTheBlankDefaultWhateverWasReadBefore) {
