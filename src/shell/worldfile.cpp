@@ -98,6 +98,7 @@ std::string PendingWorldPath;
 // sets a window.
 bool KeepStoredWindow = false;
 MapWindowRect StoredWindow;
+uint8_t StoredHasTemplate = 0;
 
 bool IsOwn(const std::string& path) { return OwnFiles.count(path) != 0; }
 
@@ -107,7 +108,11 @@ bool PendingHere() { return !PendingWorldPath.empty() && PendingWorldPath == Wor
 WorldHeaderRecord HeaderToStore() {
     UpdateHasTemplate();
     WorldHeaderRecord header = WorldHeader;
-    if (KeepStoredWindow && IsFullWindow(header.MapWindow)) header.MapWindow = StoredWindow;
+    if (KeepStoredWindow && IsFullWindow(header.MapWindow)) {
+        // Only template cells drawn since make the flag anew; else it stays as stored.
+        header.MapWindow = StoredWindow;
+        if (header.HasTemplate == 0) header.HasTemplate = StoredHasTemplate;
+    }
     return header;
 }
 
@@ -313,6 +318,7 @@ void LoadWorld() {
     KeepStoredWindow = !IsUsableWindow(WorldHeader.MapWindow);
     if (KeepStoredWindow) {
         StoredWindow = WorldHeader.MapWindow;
+        StoredHasTemplate = WorldHeader.HasTemplate;
         WorldHeader.MapWindow = MapWindowRect{};
     }
     FreeMapIndex();

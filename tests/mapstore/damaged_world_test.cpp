@@ -249,9 +249,11 @@ TEST_F(DamagedWorld, ACreatedMapIsTheBlankDefaultWhateverWasReadBefore) {
 // --- The map window and a damaged last map ------------------------------------
 
 TEST_F(DamagedWorld, AStoredMapWindowTheEditorCannotUseIsWrittenBackAsItWas) {
-    for (auto window : {std::vector<uint8_t>{0, 0, 90, 25}, std::vector<uint8_t>{40, 15, 10, 5}}) {
+    // The window, and HasTemplate as the file holds it.
+    for (auto window : {std::vector<uint8_t>{0, 0, 90, 25, 0}, std::vector<uint8_t>{40, 15, 10, 5, 1},
+                        std::vector<uint8_t>{1, 1, 81, 20, 0}}) {
         SCOPED_TRACE(window[0]);
-        const Data header = Header("Odd", 0, {window[0], window[1], window[2], window[3]});
+        const Data header = Header("Odd", window[4], {window[0], window[1], window[2], window[3]});
         Write("VMAP.DAT", Record("One", 'o', 0));
         Write("VWORLD.DAT", Concat({header, Entry(7080, 0)}));
         LoadWorld();
