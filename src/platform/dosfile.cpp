@@ -352,6 +352,18 @@ int DosRename(const std::string& from, const std::string& to) {
     return ::rename(realFrom.c_str(), realTo.c_str()) == 0 ? DosOk : FromErrno(errno);
 }
 
+int DosRenameNoReplace(const std::string& from, const std::string& to) {
+    if (!MutationAllowed()) return DosAccessDenied;
+    const std::string realFrom = ResolveCase(from);
+    const std::string realTo = ResolveCase(to);
+    if (::renameat2(AT_FDCWD, realFrom.c_str(), AT_FDCWD, realTo.c_str(), RENAME_NOREPLACE) == 0) return DosOk;
+    if (errno != EINVAL && errno != ENOSYS) return FromErrno(errno);
+    // A file system that cannot refuse in the rename itself: a second name that
+    // cannot replace anything, then the first name taken away.
+    if (::link(realFrom.c_str(), realTo.c_str()) != 0) return FromErrno(errno);
+    return ::unlink(realFrom.c_str()) == 0 ? DosOk : FromErrno(errno);
+}
+
 int DosMakeDir(const std::string& path) {
     if (!MutationAllowed()) return DosAccessDenied;
     return ::mkdir(path.c_str(), 0755) == 0 ? DosOk : FromErrno(errno);

@@ -65,6 +65,8 @@ void DosCloseInBackground(DosFile& file);
 int DosDelete(const std::string& path);
 // Renames, replacing the target when it exists.
 int DosRename(const std::string& from, const std::string& to);
+// Renames, refusing (DosAccessDenied) when the target exists: nothing is replaced.
+int DosRenameNoReplace(const std::string& from, const std::string& to);
 int DosMakeDir(const std::string& path);
 int DosGetCurrentDir(std::string& path);  // ends without a separator
 // Modification time of a file in DOS packed form (date << 16 | time).

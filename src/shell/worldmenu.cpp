@@ -34,7 +34,7 @@ void ClearWholeScreen() {
 // position without a map gets one first.
 void EditWorld(AerialViewState& aerial) {
     while (AerialView(1, 1, 80, 20, aerial)) {
-        if (!ReadMap(MapNumberOf(CurRow, CurCol)) && !SaveMap()) continue;
+        if (!EnterMap(MapNumberOf(CurRow, CurCol))) continue;
         DrawMap();
         const MapWindowRect& window = WorldHeader.MapWindow;
         EditLoop(false, window.X1, window.Y1, window.X2, window.Y2);
@@ -85,7 +85,7 @@ void SetMapWindow() {
     ClearWholeScreen();
     DrawTemplate();
     MapWindowRect& window = WorldHeader.MapWindow;
-    SelectBlock(window.X1, window.Y1, window.X2, window.Y2, 1, 1, 80, 20);
+    if (SelectBlock(window.X1, window.Y1, window.X2, window.Y2, 1, 1, 80, 20)) MapWindowSetByAuthor();
     ShowTitleScreen();
 }
 
