@@ -5,7 +5,9 @@
 #include "editor/status.h"
 #include "platform/console.h"
 #include "shell/config.h"
+#include "shell/external.h"
 #include "shell/help.h"
+#include "shell/worldfile.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/keycodes.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr uint16_t KeyAltU = 0x1600, KeyAltG = 0x2200, KeyAltY = 0x1500, KeyAltI = 0x1700;
 constexpr uint16_t KeyAltRight = 0x9D00, KeyAltLeft = 0x9B00;
+constexpr uint16_t KeyAltC = 0x2E00, KeyAltL = 0x2600;
 constexpr uint16_t KeyAltF1 = 0x6800, KeyAltF10 = 0x7100;
 constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
 constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
@@ -120,8 +123,10 @@ bool HandleCharSetKey(uint16_t key, EditorState& s) {
 bool HandleEnter(bool isTemplate, EditorState& s, const EditRect& rect) {
     const std::string command = HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get();
     const std::string upper = UpperCase(command);
-    // Opening a script event in the text editor comes with the external programs.
-    if (upper.rfind("KRE", 0) == 0) return false;
+    if (upper.rfind("KRE", 0) == 0) {
+        RunExternal(TextEditorProgram(), command, false);
+        return true;
+    }
     if (!isTemplate && upper.rfind("GN", 0) == 0) {
         FollowGoCommand(command, s, rect);
         return true;
@@ -202,6 +207,10 @@ bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditR
         PickUpColour(s);
     } else if (key == KeyEnter) {
         return HandleEnter(isTemplate, s, rect);
+    } else if (key == KeyAltC) {
+        RunExternal(MapScriptCompiler, HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get(), true);
+    } else if (key == KeyAltL) {
+        RunExternal(TextEditorProgram(), WorldDir + "MAPS.KRS", false);
     } else if (key == KeyAltG) {
         if (!isTemplate) JumpToMapByNumber(s, rect);
     } else if (ScanOf(key) == ScanDelete) {
