@@ -149,7 +149,7 @@ void RecoverWorldFiles() {
 
 // The world file that goes with VMAP.DAT: a moved one whose rename could not be
 // done even now is newer than VWORLD.DAT and the only one whose offsets match.
-static std::string CurrentWorldFile() {
+std::string CurrentWorldFile() {
     if (FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName))) {
         return WorldFile(MovedWorldName);
     }

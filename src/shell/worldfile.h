@@ -69,6 +69,8 @@ std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index);
 bool FinishPendingWorld();
 // Finishes or discards what a save cut short left in the world directory.
 void RecoverWorldFiles();
+// The world file that goes with VMAP.DAT after RecoverWorldFiles.
+std::string CurrentWorldFile();
 // False, with a warning, when the open world's file could not be read whole:
 // then nothing of the world is written.
 bool WorldIsWritable();
