@@ -10,6 +10,9 @@
 namespace {
 
 constexpr uint32_t PieceSize = 32768;
+// The disk is set to work on the copy this often, so that the flush at the end
+// finds most of it written.
+constexpr uint32_t PiecesPerFlushStart = 32;
 
 struct BackupPair {
     const char* Source;
@@ -29,6 +32,7 @@ int CopyPieces(platform::DosFile& from, platform::DosFile& to, uint32_t total, C
     std::vector<uint8_t> buffer(PieceSize);
     uint32_t done = 0;
     uint32_t piece = 0;
+    uint32_t pieces = 0;
     do {
         piece = total - done < PieceSize ? total - done : PieceSize;
         if (piece > 0) {
@@ -36,6 +40,9 @@ int CopyPieces(platform::DosFile& from, platform::DosFile& to, uint32_t total, C
             if (result != platform::DosOk) return result;
         }
         done += piece;
+        if (++pieces % PiecesPerFlushStart == 0) {
+            platform::DosStartFlush(to, done - PiecesPerFlushStart * PieceSize, PiecesPerFlushStart * PieceSize);
+        }
         if (progress != nullptr) progress(static_cast<int32_t>(done), static_cast<int32_t>(total));
     } while (piece == PieceSize);
     return platform::DosOk;
@@ -78,6 +85,17 @@ int CopyUnderProgress(const BackupPair& pair, const std::string& source) {
     return result;
 }
 
+// The backup it replaces is freed on the disk once its last reference goes,
+// which for a large file takes longer than writing it anew: that goes on
+// behind the author's back.
+int PutInPlace(const std::string& temporary, const std::string& target) {
+    platform::DosFile replaced;
+    platform::DosOpen(target, platform::OpenMode::ReadOnly, replaced);
+    const int result = platform::DosRename(temporary, target);
+    platform::DosCloseInBackground(replaced);
+    return result;
+}
+
 bool IsReadFailure(int result) {
     return result == platform::DosFileNotFound || result == platform::DosPathNotFound ||
            result == platform::DosDiskReadError;
@@ -98,7 +116,7 @@ int CopyFile(const std::string& source, const std::string& destination, CopyProg
     const std::string temporary = TemporaryFor(destination);
     const int result = CopyToTemporary(source, temporary, progress);
     if (result != platform::DosOk) return result;
-    const int renamed = platform::DosRename(temporary, destination);
+    const int renamed = PutInPlace(temporary, destination);
     if (renamed != platform::DosOk) platform::DosDelete(temporary);
     return renamed;
 }
@@ -115,9 +133,9 @@ bool BackupWorld() {
         failed = &MapPair;
     }
     // The large file first: once it is in place the small one follows at once.
-    if (result == platform::DosOk) result = platform::DosRename(mapTemporary, WorldFile(MapPair.Backup));
+    if (result == platform::DosOk) result = PutInPlace(mapTemporary, WorldFile(MapPair.Backup));
     const bool mapReplaced = result == platform::DosOk;
-    if (mapReplaced) result = platform::DosRename(worldTemporary, WorldFile(WorldPair.Backup));
+    if (mapReplaced) result = PutInPlace(worldTemporary, WorldFile(WorldPair.Backup));
     if (result == platform::DosOk) return true;
     platform::DosDelete(worldTemporary);
     if (!mapReplaced) platform::DosDelete(mapTemporary);
