@@ -339,6 +339,7 @@ private:
     // After the process was stopped and continued, the shell may have had the terminal.
     void Resume() {
         ContinuePending = 0;
+        if (ChildScreenKept) EnterRawMode();
         if (!Started) return;
         EnterRawMode();
         // What the opening saves of the terminal's settings is given back first,
