@@ -9,8 +9,10 @@
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "shell/config.h"
+#include "shell/external.h"
 #include "shell/help.h"
 #include "spots/spotkeys.h"
+#include "shell/worldfile.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/keycodes.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr uint16_t KeyAltU = 0x1600, KeyAltG = 0x2200, KeyAltY = 0x1500, KeyAltI = 0x1700;
 constexpr uint16_t KeyAltRight = 0x9D00, KeyAltLeft = 0x9B00;
 constexpr uint16_t KeyAltZ = 0x2C00, KeyAltX = 0x2D00;
+constexpr uint16_t KeyAltC = 0x2E00, KeyAltL = 0x2600;
 constexpr uint16_t KeyAltF1 = 0x6800, KeyAltF10 = 0x7100;
 constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
 constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
@@ -126,8 +129,10 @@ bool HandleCharSetKey(uint16_t key, EditorState& s) {
 bool HandleEnter(bool isTemplate, EditorState& s, const EditRect& rect) {
     const std::string command = HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get();
     const std::string upper = UpperCase(command);
-    // Opening a script event in the text editor comes with the external programs.
-    if (upper.rfind("KRE", 0) == 0) return false;
+    if (upper.rfind("KRE", 0) == 0) {
+        RunExternal(TextEditorProgram(), command, false);
+        return true;
+    }
     if (!isTemplate && upper.rfind("GN", 0) == 0) {
         FollowGoCommand(command, s, rect);
         return true;
@@ -208,6 +213,10 @@ bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditR
         PickUpColour(s);
     } else if (key == KeyEnter) {
         return HandleEnter(isTemplate, s, rect);
+    } else if (key == KeyAltC) {
+        RunExternal(MapScriptCompiler, HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get(), true);
+    } else if (key == KeyAltL) {
+        RunExternal(TextEditorProgram(), WorldDir + "MAPS.KRS", false);
     } else if (key == KeyAltG) {
         if (!isTemplate) JumpToMapByNumber(s, rect);
     } else if (ScanOf(key) == ScanDelete) {

@@ -383,6 +383,15 @@ int DosGetFileTime(const std::string& path, uint32_t& packedTime) {
     return DosOk;
 }
 
+int DosCopyFileTime(const std::string& source, DosFile& target) {
+    if (!target.IsOpen()) return DosInvalidHandle;
+    struct stat st {};
+    if (::stat(ResolveCase(source).c_str(), &st) != 0) return FromErrno(errno);
+    if (!MutationAllowed()) return DosDiskWriteError;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    return ::futimens(target.Handle, times) == 0 ? DosOk : FromErrno(errno);
+}
+
 int DosListDirectory(const std::string& directory, std::vector<DosDirEntry>& entries) {
     entries.clear();
     std::string real = ResolveCase(directory.empty() ? std::string(".") : directory);

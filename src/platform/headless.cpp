@@ -50,9 +50,11 @@ void HeadlessFrontEnd::Tone(unsigned hertz, unsigned milliseconds) {
     Tones.emplace_back(hertz, milliseconds);
 }
 
-int HeadlessFrontEnd::RunChild(const std::string& program, const std::string& argument) {
+int HeadlessFrontEnd::RunChild(const std::string& program, const std::string& argument, bool keepScreen) {
     Children.emplace_back(program, argument);
-    return ChildResult ? ChildResult(program, argument) : 2;
+    const int result = ChildResult ? ChildResult(program, argument) : 2;
+    ChildScreenKept = keepScreen && result == 0;
+    return result;
 }
 
 void HeadlessFrontEnd::Finish(int exitCode, const ScreenState&) { throw ProgramHalted{exitCode}; }

@@ -46,7 +46,8 @@ public:
     bool KeyReady() override { return !Keys.empty(); }
     void Tone(unsigned hertz, unsigned milliseconds) override;
     void Bell() override { ++Bells; }
-    int RunChild(const std::string& program, const std::string& argument) override;
+    int RunChild(const std::string& program, const std::string& argument, bool keepScreen) override;
+    void TakeScreenBack() override { ChildScreenKept = false; }
     [[noreturn]] void Finish(int exitCode, const ScreenState& screen) override;
 
     uint8_t Mode;
@@ -55,6 +56,8 @@ public:
     int Presents = 0;
     std::vector<std::pair<unsigned, unsigned>> Tones;  // hertz, milliseconds
     std::vector<std::pair<std::string, std::string>> Children;  // program, argument
+    // True from a run that keeps the child's screen in view until it is taken back.
+    bool ChildScreenKept = false;
     // What a child run returns; by default every program is missing (error 2).
     std::function<int(const std::string&, const std::string&)> ChildResult;
     // Called at every key wait, before a key is taken (a hook for tests).

@@ -285,7 +285,7 @@ void RemoveMovedFiles() {
 
 // The world file that goes with VMAP.DAT: a moved one whose rename could not be
 // done even now is newer than VWORLD.DAT and the only one whose offsets match.
-static std::string CurrentWorldFile() {
+std::string CurrentWorldFile() {
     return PendingHere() ? WorldFile(MovedWorldName) : WorldFile(WorldFileName);
 }
 

@@ -96,6 +96,8 @@ bool FinishPendingWorld();
 // world file's index does not. Every other leftover this run did not create is
 // kept under a new name of its own, and the author is told in a box.
 void RecoverWorldFiles();
+// The world file that goes with VMAP.DAT after RecoverWorldFiles.
+std::string CurrentWorldFile();
 // False, with a warning, when the open world's file could not be read whole:
 // then nothing of the world is written.
 bool WorldIsWritable();

@@ -27,6 +27,8 @@ constexpr int ScreenRows = 25;
 constexpr size_t BoxContentCells = 75;
 constexpr char CutMark = static_cast<char>(0xAE);
 
+LineProgramRunner Runner = nullptr;
+
 struct Key {
     uint8_t Char;  // 0 for an extended key
     uint8_t Scan;  // the extended key's scan code
@@ -191,10 +193,10 @@ void HandleExtended(LineField& field, uint8_t scan, bool firstKey) {
         }
         break;
     case ScanF2:
+        if (Runner != nullptr) Runner(LineProgram::TextEditor, field.Text);
+        break;
     case ScanF3:
-        // The text editor and the script compiler are run from here once the
-        // program can start child programs; until then neither is present, and
-        // a missing program leaves the field as it is.
+        if (Runner != nullptr) Runner(LineProgram::ScriptCompiler, field.Text);
         break;
     default: break;
     }
@@ -312,3 +314,5 @@ std::string InputBox(const std::string& title, const std::string& prompt,
     CurColour = callerColour;
     return result;
 }
+
+void SetLineProgramRunner(LineProgramRunner runner) { Runner = runner; }

@@ -267,7 +267,9 @@ public:
             HonourTermination();
             if (ContinuePending != 0) Resume();
             if (ResizePending != 0) TakeNewSize();
-            if (Writer.TooSmall()) {
+            if (Blind()) {
+                // Keys typed at a screen the author cannot see are not acted
+                // on, but for the way out.
                 WatchForLeaving();
                 continue;
             }
@@ -287,13 +289,13 @@ public:
     bool KeyReady() override {
         ReadAvailable();
         while (auto key = Decoder.Next()) Ready.push_back(*key);
-        return !Ready.empty() && !Writer.TooSmall();
+        return !Ready.empty() && !Blind();
     }
 
     void Tone(unsigned, unsigned) override { Bell(); }
     void Bell() override { Send("\a"); }
 
-    int RunChild(const std::string& program, const std::string& argument) override {
+    int RunChild(const std::string& program, const std::string& argument, bool keepScreen) override {
         Stop();
         struct sigaction interrupt {}, quit {}, ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -304,11 +306,26 @@ public:
         const int result = SpawnAndWait(program, argument);
         ::sigaction(SIGINT, &interrupt, nullptr);
         ::sigaction(SIGQUIT, &quit, nullptr);
-        Start();
         Ready.clear();
         Decoder.Clear();
+        if (keepScreen && result == 0) {
+            // The child's last words stay readable under what the program says next.
+            EnterRawMode();
+            ArmRescue(InputFd, OutputFd, HaveSaved ? &Saved : nullptr, "");
+            ChildScreenKept = true;
+            ChildRowsShown = 0;
+            return result;
+        }
+        Start();
         Render();
         return result;
+    }
+
+    void TakeScreenBack() override {
+        if (!ChildScreenKept) return;
+        ChildScreenKept = false;
+        Start();
+        Render();
     }
 
     [[noreturn]] void Finish(int exitCode, const ScreenState& screen) override {
@@ -409,6 +426,7 @@ private:
     // After the process was stopped and continued, the shell may have had the terminal.
     void Resume() {
         ContinuePending = 0;
+        if (ChildScreenKept) EnterRawMode();
         if (!Started) return;
         EnterRawMode();
         // What the opening saves of the terminal's settings is given back first,
@@ -420,6 +438,11 @@ private:
 
     // Gives the terminal back as it was found.
     void Stop() {
+        if (ChildScreenKept) {
+            ChildScreenKept = false;
+            DisarmRescue();
+            if (HaveSaved) ::tcsetattr(InputFd, TCSADRAIN, &Saved);
+        }
         if (!Started) return;
         Started = false;
         DisarmRescue();
@@ -443,7 +466,14 @@ private:
         HaveState = true;
     }
 
+    // The program's screen cannot be shown; the child's screen in view needs no size.
+    bool Blind() const { return Writer.TooSmall() && !ChildScreenKept; }
+
     void Render() {
+        if (ChildScreenKept) {
+            ShowRowsAfterChild();
+            return;
+        }
         if (!Started) return;
         std::string bytes;
         if (Writer.TooSmall()) {
@@ -517,6 +547,30 @@ private:
         }
     }
 
+    // Below the child's output, the program's console text as plain lines: the
+    // rows above the console cursor once each, the cursor's row as it grows.
+    void ShowRowsAfterChild() {
+        if (!HaveState) return;
+        std::string bytes;
+        const int cursorRow = std::clamp(State.CursorRow, 1, ScreenRows);
+        for (int row = ChildRowsShown + 1; row <= cursorRow; ++row) {
+            const std::string text = RowText(State, row);
+            if (!text.empty()) bytes += "\r\x1b[K" + text;
+            if (row < cursorRow) bytes += "\r\n";
+        }
+        ChildRowsShown = cursorRow - 1;
+        Send(bytes);
+    }
+
+    static std::string RowText(const ScreenState& screen, int row) {
+        std::string line;
+        for (int column = 0; column < ScreenColumns; ++column) {
+            line += static_cast<char>(screen.Cells[((row - 1) * ScreenColumns + column) * 2]);
+        }
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.pop_back();
+        return Cp437ToUtf8(line);
+    }
+
     // The lines the exit routine wrote: the rows above the console cursor (and
     // its own row when it holds text), as UTF-8 without trailing blanks.
     static std::string ClosingText(const ScreenState& screen) {
@@ -538,6 +592,8 @@ private:
     ScreenWriter Writer;
     bool Usable = false;
     bool Started = false;
+    bool ChildScreenKept = false;
+    int ChildRowsShown = 0;
     int OutputFd = -1;
     int InputFd = -1;
     termios Saved{};
