@@ -22,7 +22,6 @@ using platform::DosOk;
 
 constexpr uint32_t TitleBytes = 61;
 constexpr uint8_t TitleLength = 60;
-constexpr uint8_t PromptColour = 0x0E;
 
 // The file as it was before the extraction touched it, so a failure can give
 // it back: its size and the bytes a new header would cover.
@@ -56,7 +55,7 @@ std::string AskForTitle(const std::string& fileName) {
     WriteAt(1, 23, "Enter Title of IGM: (Include version & author)");
     platform::ConGotoXY(1, 24);
     std::string title = EditLine(DefaultTitle(fileName), TitleLength);
-    CurColour = PromptColour;
+    // In the colour the line editor leaves behind.
     platform::ConGotoXY(1, 23);
     platform::ConClrEol();
     return title;

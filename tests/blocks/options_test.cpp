@@ -307,6 +307,36 @@ TEST_F(BlockOptionsTest, HotSpotCommandIsShownAgainAfterAnExtraction) {
     EXPECT_TRUE(std::filesystem::exists(Dir / "NEW.IGM"));
 }
 
+// Row 23 is cleared in yellow for the file name; a title prompt on it is then
+// cleared in the colour the line editor leaves, white on black.
+TEST_F(BlockOptionsTest, RowOfTheTitlePromptIsClearedInTheLineEditorsColour) {
+    const struct {
+        const char* Name;
+        bool Titled;
+        uint8_t Attr;
+    } cases[] = {{"new file", false, 0x0F}, {"titled file", true, 0x0E}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(Dir / "NEW.IGM");
+        if (c.Titled) testing_support::WriteFileBytes(Dir / "NEW.IGM", std::vector<uint8_t>(82, 3));
+        CurColour = 0x5F;
+        WriteAt(1, 23, std::string(80, 'Q'));
+        RecordScreens();
+        Screens.clear();
+        EditorState state = StateAt(10, 5);
+        Push(Mark(1, 1));
+        Push({Letter('x'), key::Enter});
+        if (!c.Titled) Push({key::Enter});
+        Push({key::Enter});
+        RunBlockMode(state);
+        ASSERT_TRUE(ShotShows(Screens.size() - 1, "Extracted to NEW.IGM. [Enter]"));
+        for (int column = 1; column <= 80; ++column) {
+            EXPECT_EQ(ShotChar(Screens.size() - 1, column, 23), ' ') << column;
+            EXPECT_EQ(ShotAttr(Screens.size() - 1, column, 23), c.Attr) << column;
+        }
+    }
+}
+
 TEST_F(BlockOptionsTest, EscInTheFileNameExtractsToNewIgm) {
     PutCell(10, 5, Sample(0));
     EditorState state = StateAt(10, 5);
