@@ -267,7 +267,8 @@ bool RunCharacterSection(Editing& e) {
             PaintBox(3, 8, 25, 23, 7);
             e.Section = IsBlank(e) ? StorageSection : ColourSection;
             return true;
-        } else {
+        } else if (key.Char != DeletedSymbol) {
+            // The deleted mark as a symbol would delete the item being set up.
             TypeSymbol(e, key.Char);
         }
     }

@@ -211,6 +211,21 @@ TEST_F(ItemEditor, TypedCharactersBecomeTheSymbol) {
     EXPECT_EQ(ShotAttr(1, 13, 9), 15);
 }
 
+// Character 255 marks a deleted item: typing it would delete the item the
+// author is setting up.
+TEST_F(ItemEditor, TheDeletedMarkCannotBeTypedAsTheSymbol) {
+    for (uint8_t from : {uint8_t{0x10}, uint8_t{'a'}}) {
+        ItemRecord record = DefaultItem;
+        record.Symbol = from;
+        Screens.clear();
+        Keys.PushKeys({0x00FF, Enter, Enter, Enter, Enter, Enter});
+        ASSERT_TRUE(EditItem(record)) << int(from);
+        EXPECT_EQ(record.Symbol, from);
+        EXPECT_EQ(ShotChar(1, 45, 2), from);
+        EXPECT_EQ(HighlightedTableCells(1), from == 0x10 ? 1 : 0) << int(from);
+    }
+}
+
 TEST_F(ItemEditor, AStoredSymbolOpensOnItsCell) {
     struct Case {
         uint8_t Symbol;
