@@ -281,6 +281,17 @@ void ShowColourChoice(const Editing& e) {
     ShowPreview(e, FromTablePreview);
 }
 
+// Back in the character section: the grid position only holds the symbol
+// when it came from the table; a typed one keeps its own preview.
+void ShowSymbolChoice(const Editing& e) {
+    if (IsBlank(e)) return;
+    if (SymbolTable[e.GridRow - 1][e.GridColumn - 1] == e.Symbol) {
+        HighlightGridCell(e);
+    } else {
+        ShowPreview(e, TypedPreview);
+    }
+}
+
 // A colour read from the file beyond the list comes into it at its end.
 void StepColour(Editing& e, uint8_t scan) {
     DrawColourName(e.Colour, PlainCell);
@@ -306,7 +317,7 @@ bool ChooseColour(Editing& e) {
             StepColour(e, key.Scan);
         } else if (IsExtended(key, ScanShiftTab)) {
             e.Section = CharacterSection;
-            if (!IsBlank(e)) HighlightGridCell(e);
+            ShowSymbolChoice(e);
             return true;
         }
     }

@@ -226,6 +226,20 @@ TEST_F(ItemEditor, TheDeletedMarkCannotBeTypedAsTheSymbol) {
     }
 }
 
+// Back from the colour list, a symbol the table does not hold is shown as
+// typed: no cell of the table is lit, the preview is on the typed background.
+TEST_F(ItemEditor, ShiftTabBackToATypedSymbolLightsNoCell) {
+    ItemRecord record = DefaultItem;
+    Screens.clear();
+    Edit(record, {0x1E61, Enter, ShiftTab, Right, Enter, Enter, Enter, Enter, Enter});
+    EXPECT_EQ(HighlightedTableCells(3), 0);
+    EXPECT_EQ(ShotChar(3, 45, 2), 'a');
+    EXPECT_EQ(ShotAttr(3, 45, 2), 14 + 144);
+    // The grid position stayed where the table was left: Right goes on from it.
+    EXPECT_EQ(record.Symbol, 0x11);
+    EXPECT_EQ(HighlightedTableCells(4), 1);
+}
+
 TEST_F(ItemEditor, AStoredSymbolOpensOnItsCell) {
     struct Case {
         uint8_t Symbol;
