@@ -4,6 +4,7 @@
 
 #include "blocks/select.h"
 #include "editor/grids.h"
+#include "editor/modes.h"
 #include "editor/status.h"
 #include "items/itemeditor.h"
 #include "items/itemfile.h"
@@ -344,6 +345,9 @@ ItemSlotPlace ItemSlot(uint16_t number) {
 }
 
 uint16_t SelectItem() {
+    // The item editor leaves its own mode behind; the help of the caller's
+    // mode must follow the picker.
+    const uint8_t mode = CurMode;
     const uint16_t shape = GetCursorShape();
     SetCursorShape(HiddenCursor);
     ScreenRegion saved;
@@ -353,6 +357,7 @@ uint16_t SelectItem() {
     RestoreRegion(1, 1, saved);
     FreeRegion(saved);
     SetCursorShape(shape);
+    CurMode = mode;
     return result;
 }
 

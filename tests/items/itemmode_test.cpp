@@ -161,6 +161,21 @@ TEST_F(ItemPlacement, EnterPlacesThePickedItemInsteadOfASpecial) {
     EXPECT_EQ(CurItem, 2);
 }
 
+// The picker's item editor has its own help; back in the mode, Tab shows the
+// mode's.
+TEST_F(ItemPlacement, TabAfterEditingAnItemShowsTheModesHelp) {
+    std::filesystem::copy_file(TESSAMIR_HELP_FILE, Dir / "tessamir.hlp");
+    WriteItems(2);
+    CurItem = 1;
+    // Enter, "E" on item 1 and through its sections and command, Esc out of
+    // the picker; then Tab and a key to close the help.
+    RunMode({key::Enter, KeyE, key::Enter, key::Enter, key::Enter, key::Enter, key::Enter, key::Esc, key::Tab,
+             key::Enter, key::Esc});
+    EXPECT_TRUE(ShotHas(9, "Items And Specials - laying items and specials on the map"));
+    EXPECT_FALSE(ShotHas(9, "Edit Items - setting up one item"));
+    EXPECT_EQ(CurMode, 7);
+}
+
 TEST_F(ItemPlacement, EnterThenEscPlacesNothingButDrawsTheItemsAgain) {
     WriteItems(1);
     ItemGrid(12, 6) = 1;
@@ -336,6 +351,7 @@ TEST_F(ItemPlacement, ADeletedItemCannotBePlacedAndEditingBringsItBack) {
 TEST_F(ItemPlacement, EditingAnItemRewritesOnlyItsRecord) {
     WriteItems(3);
     CurItem = 2;
+    CurMode = 7;
     EXPECT_EQ(Pick({0x1245, key::Enter, key::Down, key::Enter, key::Enter, key::Enter, key::Enter, key::Esc}), 0);
     std::vector<uint8_t> expected = ItemsFileBytes(3);
     expected[28 + 1] = static_cast<uint8_t>(NumberedItem(2).Colour + 1);
@@ -346,7 +362,7 @@ TEST_F(ItemPlacement, EditingAnItemRewritesOnlyItsRecord) {
     const std::vector<uint8_t> bytes = BytesOf(edited);
     std::copy(bytes.begin(), bytes.end(), expected.begin() + 28);
     EXPECT_EQ(ItemBytes(), expected);
-    EXPECT_EQ(CurMode, 8);
+    EXPECT_EQ(CurMode, 7);  // the picker's caller keeps its mode
 }
 
 TEST_F(ItemPlacement, NewItemsAreAppendedAndTheCursorGoesToThem) {
