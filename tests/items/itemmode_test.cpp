@@ -176,6 +176,26 @@ TEST_F(ItemPlacement, TabAfterEditingAnItemShowsTheModesHelp) {
     EXPECT_EQ(CurMode, 7);
 }
 
+// An item laid where a special was shows on the map's own background, not on
+// the black of the special's "X".
+TEST_F(ItemPlacement, AnItemPlacedOverASpecialTakesTheMapsBackground) {
+    WriteItems(1);
+    CurItem = 1;
+    const uint8_t itemAttr = static_cast<uint8_t>((MapAttr & 0xF0) + NumberedItem(1).Colour);
+    // By Enter on the cell, and by block "I" over a row of two.
+    RunMode({Digit(4), key::Left, key::Enter, key::Enter, Digit(5), Digit(5), key::Left, key::Left, 0x3062, Space,
+             key::Right, Space, KeyI, key::Enter, key::Esc});
+    EXPECT_EQ(ItemGrid(20, 8), 1);
+    EXPECT_EQ(ShotChar(4, 20, 8), 'A');
+    EXPECT_EQ(ShotAttr(4, 20, 8), itemAttr);
+    for (uint8_t column = 21; column <= 22; ++column) {
+        EXPECT_EQ(ItemGrid(column, 8), 1);
+        EXPECT_EQ(SpecialGrid(column, 8), 0);
+        EXPECT_EQ(ShotChar(14, column, 8), 'A') << int(column);
+        EXPECT_EQ(ShotAttr(14, column, 8), itemAttr) << int(column);
+    }
+}
+
 TEST_F(ItemPlacement, EnterThenEscPlacesNothingButDrawsTheItemsAgain) {
     WriteItems(1);
     ItemGrid(12, 6) = 1;
@@ -236,8 +256,8 @@ TEST_F(ItemPlacement, BlockItemLaysThePickedItemOverTheBlock) {
         EXPECT_EQ(ItemGrid(column, 8), 2);
         EXPECT_EQ(SpecialGrid(column, 8), 0);
         EXPECT_EQ(ShotChar(8, column, 8), 'B');
-        // Drawn over what the screen shows: the special's black background stays.
-        EXPECT_EQ(ShotAttr(8, column, 8), (column == 21 ? 0x00 : 0x10) + NumberedItem(2).Colour);
+        // On the map's background, also where the special's "X" was.
+        EXPECT_EQ(ShotAttr(8, column, 8), 0x10 + NumberedItem(2).Colour);
     }
     EXPECT_EQ(ItemGrid(23, 8), 0);
 }
