@@ -206,6 +206,30 @@ TEST_F(ItemPlacement, EnterThenEscPlacesNothingButDrawsTheItemsAgain) {
     EXPECT_EQ(C, 20);
 }
 
+// A window of one cell in the screen's corner, and a file with more records
+// than the editor shows: every key stays inside both.
+TEST_F(ItemPlacement, AOneCellWindowInTheCornerKeepsTheKeysInside) {
+    testing_support::WriteFileBytes(World / "ITEMS.DAT", ItemsFileBytes(250));
+    DrawWithWindow(80, 20, 80, 20);
+    CurItem = 300;
+    uint8_t c = 80, r = 20;
+    Keys.PushKeys({key::Right, key::Down, Digit(3), key::Enter, key::Enter, key::Esc});
+    ItemMode(c, r, 80, 20, 80, 20);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    EXPECT_EQ(c, 80);
+    EXPECT_EQ(r, 20);
+    EXPECT_EQ(ItemGrid(80, 20), 240);
+    EXPECT_EQ(SpecialGrid(80, 20), 0);
+    EXPECT_EQ(CurItem, 240);
+    // The block option over the one cell, with item 250 no picker shows.
+    ItemGrid(80, 20) = 250;
+    Keys.PushKeys({0x3062, Space, Space, KeyS, key::Enter, key::Esc});
+    ItemMode(c, r, 80, 20, 80, 20);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    EXPECT_EQ(SpecialGrid(80, 20), 1);
+    EXPECT_EQ(ItemGrid(80, 20), 0);
+}
+
 // --- The block option ------------------------------------------------------------
 
 TEST_F(ItemPlacement, BlockSpecialThenBackChangesNothingAndTheModeGoesOn) {
@@ -537,3 +561,4 @@ TEST_F(ItemPlacement, TheEditorsKeysOpenTheModesAndTheSaveKeepsTheirWork) {
 }
 
 }  // namespace
+
