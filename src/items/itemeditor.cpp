@@ -267,7 +267,8 @@ bool RunCharacterSection(Editing& e) {
             PaintBox(3, 8, 25, 23, 7);
             e.Section = IsBlank(e) ? StorageSection : ColourSection;
             return true;
-        } else {
+        } else if (key.Char != DeletedSymbol) {
+            // The deleted mark as a symbol would delete the item being set up.
             TypeSymbol(e, key.Char);
         }
     }
@@ -278,6 +279,17 @@ bool RunCharacterSection(Editing& e) {
 void ShowColourChoice(const Editing& e) {
     DrawColourName(e.Colour, HighlightCell);
     ShowPreview(e, FromTablePreview);
+}
+
+// Back in the character section: the grid position only holds the symbol
+// when it came from the table; a typed one keeps its own preview.
+void ShowSymbolChoice(const Editing& e) {
+    if (IsBlank(e)) return;
+    if (SymbolTable[e.GridRow - 1][e.GridColumn - 1] == e.Symbol) {
+        HighlightGridCell(e);
+    } else {
+        ShowPreview(e, TypedPreview);
+    }
 }
 
 // A colour read from the file beyond the list comes into it at its end.
@@ -305,7 +317,7 @@ bool ChooseColour(Editing& e) {
             StepColour(e, key.Scan);
         } else if (IsExtended(key, ScanShiftTab)) {
             e.Section = CharacterSection;
-            if (!IsBlank(e)) HighlightGridCell(e);
+            ShowSymbolChoice(e);
             return true;
         }
     }

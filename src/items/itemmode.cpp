@@ -5,6 +5,7 @@
 #include "blocks/select.h"
 #include "editor/grids.h"
 #include "editor/history.h"
+#include "editor/modes.h"
 #include "editor/status.h"
 #include "items/itemeditor.h"
 #include "items/itemfile.h"
@@ -238,12 +239,19 @@ void BlockOfSpecials(const ItemModeState& s, uint8_t c1, uint8_t r1, uint8_t c2,
     ShowWindowItems(s);
 }
 
-void BlockOfItems(uint8_t c1, uint8_t r1, uint8_t c2, uint8_t r2) {
+// An item takes its background from the cell, which must be the map's own
+// look and not the black of a special's "X" drawn there.
+void DrawItemOnMap(const ItemModeState& s, uint8_t column, uint8_t row, const ItemRecord& record) {
+    RestoreSnapshotLook(s.Snapshot, column, row);
+    DrawItem(column, row, record);
+}
+
+void BlockOfItems(const ItemModeState& s, uint8_t c1, uint8_t r1, uint8_t c2, uint8_t r2) {
     const uint16_t number = SelectItem();
     if (number == 0) return;
     ItemRecord record = DefaultItem;
     ReadItem(number, record);
-    ForEachBlockCell(c1, r1, c2, r2, [&](uint8_t column, uint8_t row) { DrawItem(column, row, record); });
+    ForEachBlockCell(c1, r1, c2, r2, [&](uint8_t column, uint8_t row) { DrawItemOnMap(s, column, row, record); });
     ForEachBlockCell(c1, r1, c2, r2, [&](uint8_t column, uint8_t row) {
         ItemGrid(column, row) = static_cast<uint8_t>(number);
         SpecialGrid(column, row) = 0;
@@ -268,7 +276,7 @@ void BlockOption(ItemModeState& s) {
         ShowPrompt("Select Block Option  (I)tem (N)oitem (S)pecial (N)otspecial");
         switch (ReadBlockChoice()) {
         case 'S': BlockOfSpecials(s, c1, r1, c2, r2); break;
-        case 'I': BlockOfItems(c1, r1, c2, r2); break;
+        case 'I': BlockOfItems(s, c1, r1, c2, r2); break;
         case 'N':
             ForEachBlockCell(c1, r1, c2, r2, [&](uint8_t column, uint8_t row) { ClearCell(s, column, row); });
             break;
@@ -314,6 +322,8 @@ void PlaceChosenItem(ItemModeState& s) {
     if (number > 0) {
         ItemGrid(s.C, s.R) = static_cast<uint8_t>(number);
         SpecialGrid(s.C, s.R) = 0;
+        // ShowItems draws the item over the cell's look: the map's, not a special's.
+        RestoreSnapshotLook(s.Snapshot, s.C, s.R);
         StepRight(s);
     }
     ShowWindowItems(s);
@@ -345,6 +355,9 @@ ItemSlotPlace ItemSlot(uint16_t number) {
 }
 
 uint16_t SelectItem() {
+    // The item editor leaves its own mode behind; the help of the caller's
+    // mode must follow the picker.
+    const uint8_t mode = CurMode;
     const uint16_t shape = GetCursorShape();
     SetCursorShape(HiddenCursor);
     ScreenRegion saved;
@@ -354,6 +367,7 @@ uint16_t SelectItem() {
     RestoreRegion(1, 1, saved);
     FreeRegion(saved);
     SetCursorShape(shape);
+    CurMode = mode;
     return result;
 }
 

@@ -211,6 +211,35 @@ TEST_F(ItemEditor, TypedCharactersBecomeTheSymbol) {
     EXPECT_EQ(ShotAttr(1, 13, 9), 15);
 }
 
+// Character 255 marks a deleted item: typing it would delete the item the
+// author is setting up.
+TEST_F(ItemEditor, TheDeletedMarkCannotBeTypedAsTheSymbol) {
+    for (uint8_t from : {uint8_t{0x10}, uint8_t{'a'}}) {
+        ItemRecord record = DefaultItem;
+        record.Symbol = from;
+        Screens.clear();
+        Keys.PushKeys({0x00FF, Enter, Enter, Enter, Enter, Enter});
+        ASSERT_TRUE(EditItem(record)) << int(from);
+        EXPECT_EQ(record.Symbol, from);
+        EXPECT_EQ(ShotChar(1, 45, 2), from);
+        EXPECT_EQ(HighlightedTableCells(1), from == 0x10 ? 1 : 0) << int(from);
+    }
+}
+
+// Back from the colour list, a symbol the table does not hold is shown as
+// typed: no cell of the table is lit, the preview is on the typed background.
+TEST_F(ItemEditor, ShiftTabBackToATypedSymbolLightsNoCell) {
+    ItemRecord record = DefaultItem;
+    Screens.clear();
+    Edit(record, {0x1E61, Enter, ShiftTab, Right, Enter, Enter, Enter, Enter, Enter});
+    EXPECT_EQ(HighlightedTableCells(3), 0);
+    EXPECT_EQ(ShotChar(3, 45, 2), 'a');
+    EXPECT_EQ(ShotAttr(3, 45, 2), 14 + 144);
+    // The grid position stayed where the table was left: Right goes on from it.
+    EXPECT_EQ(record.Symbol, 0x11);
+    EXPECT_EQ(HighlightedTableCells(4), 1);
+}
+
 TEST_F(ItemEditor, AStoredSymbolOpensOnItsCell) {
     struct Case {
         uint8_t Symbol;

@@ -161,6 +161,41 @@ TEST_F(ItemPlacement, EnterPlacesThePickedItemInsteadOfASpecial) {
     EXPECT_EQ(CurItem, 2);
 }
 
+// The picker's item editor has its own help; back in the mode, Tab shows the
+// mode's.
+TEST_F(ItemPlacement, TabAfterEditingAnItemShowsTheModesHelp) {
+    std::filesystem::copy_file(TESSAMIR_HELP_FILE, Dir / "tessamir.hlp");
+    WriteItems(2);
+    CurItem = 1;
+    // Enter, "E" on item 1 and through its sections and command, Esc out of
+    // the picker; then Tab and a key to close the help.
+    RunMode({key::Enter, KeyE, key::Enter, key::Enter, key::Enter, key::Enter, key::Enter, key::Esc, key::Tab,
+             key::Enter, key::Esc});
+    EXPECT_TRUE(ShotHas(9, "Items And Specials - laying items and specials on the map"));
+    EXPECT_FALSE(ShotHas(9, "Edit Items - setting up one item"));
+    EXPECT_EQ(CurMode, 7);
+}
+
+// An item laid where a special was shows on the map's own background, not on
+// the black of the special's "X".
+TEST_F(ItemPlacement, AnItemPlacedOverASpecialTakesTheMapsBackground) {
+    WriteItems(1);
+    CurItem = 1;
+    const uint8_t itemAttr = static_cast<uint8_t>((MapAttr & 0xF0) + NumberedItem(1).Colour);
+    // By Enter on the cell, and by block "I" over a row of two.
+    RunMode({Digit(4), key::Left, key::Enter, key::Enter, Digit(5), Digit(5), key::Left, key::Left, 0x3062, Space,
+             key::Right, Space, KeyI, key::Enter, key::Esc});
+    EXPECT_EQ(ItemGrid(20, 8), 1);
+    EXPECT_EQ(ShotChar(4, 20, 8), 'A');
+    EXPECT_EQ(ShotAttr(4, 20, 8), itemAttr);
+    for (uint8_t column = 21; column <= 22; ++column) {
+        EXPECT_EQ(ItemGrid(column, 8), 1);
+        EXPECT_EQ(SpecialGrid(column, 8), 0);
+        EXPECT_EQ(ShotChar(14, column, 8), 'A') << int(column);
+        EXPECT_EQ(ShotAttr(14, column, 8), itemAttr) << int(column);
+    }
+}
+
 TEST_F(ItemPlacement, EnterThenEscPlacesNothingButDrawsTheItemsAgain) {
     WriteItems(1);
     ItemGrid(12, 6) = 1;
@@ -169,6 +204,30 @@ TEST_F(ItemPlacement, EnterThenEscPlacesNothingButDrawsTheItemsAgain) {
     EXPECT_EQ(ShotChar(2, 12, 6), 'A');
     EXPECT_EQ(ItemGrid(20, 8), 0);
     EXPECT_EQ(C, 20);
+}
+
+// A window of one cell in the screen's corner, and a file with more records
+// than the editor shows: every key stays inside both.
+TEST_F(ItemPlacement, AOneCellWindowInTheCornerKeepsTheKeysInside) {
+    testing_support::WriteFileBytes(World / "ITEMS.DAT", ItemsFileBytes(250));
+    DrawWithWindow(80, 20, 80, 20);
+    CurItem = 300;
+    uint8_t c = 80, r = 20;
+    Keys.PushKeys({key::Right, key::Down, Digit(3), key::Enter, key::Enter, key::Esc});
+    ItemMode(c, r, 80, 20, 80, 20);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    EXPECT_EQ(c, 80);
+    EXPECT_EQ(r, 20);
+    EXPECT_EQ(ItemGrid(80, 20), 240);
+    EXPECT_EQ(SpecialGrid(80, 20), 0);
+    EXPECT_EQ(CurItem, 240);
+    // The block option over the one cell, with item 250 no picker shows.
+    ItemGrid(80, 20) = 250;
+    Keys.PushKeys({0x3062, Space, Space, KeyS, key::Enter, key::Esc});
+    ItemMode(c, r, 80, 20, 80, 20);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    EXPECT_EQ(SpecialGrid(80, 20), 1);
+    EXPECT_EQ(ItemGrid(80, 20), 0);
 }
 
 // --- The block option ------------------------------------------------------------
@@ -221,8 +280,8 @@ TEST_F(ItemPlacement, BlockItemLaysThePickedItemOverTheBlock) {
         EXPECT_EQ(ItemGrid(column, 8), 2);
         EXPECT_EQ(SpecialGrid(column, 8), 0);
         EXPECT_EQ(ShotChar(8, column, 8), 'B');
-        // Drawn over what the screen shows: the special's black background stays.
-        EXPECT_EQ(ShotAttr(8, column, 8), (column == 21 ? 0x00 : 0x10) + NumberedItem(2).Colour);
+        // On the map's background, also where the special's "X" was.
+        EXPECT_EQ(ShotAttr(8, column, 8), 0x10 + NumberedItem(2).Colour);
     }
     EXPECT_EQ(ItemGrid(23, 8), 0);
 }
@@ -336,6 +395,7 @@ TEST_F(ItemPlacement, ADeletedItemCannotBePlacedAndEditingBringsItBack) {
 TEST_F(ItemPlacement, EditingAnItemRewritesOnlyItsRecord) {
     WriteItems(3);
     CurItem = 2;
+    CurMode = 7;
     EXPECT_EQ(Pick({0x1245, key::Enter, key::Down, key::Enter, key::Enter, key::Enter, key::Enter, key::Esc}), 0);
     std::vector<uint8_t> expected = ItemsFileBytes(3);
     expected[28 + 1] = static_cast<uint8_t>(NumberedItem(2).Colour + 1);
@@ -346,7 +406,7 @@ TEST_F(ItemPlacement, EditingAnItemRewritesOnlyItsRecord) {
     const std::vector<uint8_t> bytes = BytesOf(edited);
     std::copy(bytes.begin(), bytes.end(), expected.begin() + 28);
     EXPECT_EQ(ItemBytes(), expected);
-    EXPECT_EQ(CurMode, 8);
+    EXPECT_EQ(CurMode, 7);  // the picker's caller keeps its mode
 }
 
 TEST_F(ItemPlacement, NewItemsAreAppendedAndTheCursorGoesToThem) {
@@ -501,3 +561,4 @@ TEST_F(ItemPlacement, TheEditorsKeysOpenTheModesAndTheSaveKeepsTheirWork) {
 }
 
 }  // namespace
+
