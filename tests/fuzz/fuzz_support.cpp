@@ -30,8 +30,11 @@ void RemoveWorkDir() {
 
 void EnterEmptyWorkDir() {
     if (WorkDir().empty()) {
-        char pattern[] = "/tmp/tessamir-fuzz-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) Fail("cannot make a working directory");
+        // In memory where the system offers it: every save flushes to the disk.
+        std::error_code ignored;
+        const bool inMemory = std::filesystem::is_directory("/dev/shm", ignored) && ::access("/dev/shm", W_OK) == 0;
+        std::string pattern = std::string(inMemory ? "/dev/shm" : "/tmp") + "/tessamir-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a working directory");
         WorkDir() = pattern;
         std::atexit(RemoveWorkDir);
     }
@@ -98,8 +101,12 @@ void Require(bool holds, const char* property) {
 }
 
 Bytes ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    Bytes bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size) {

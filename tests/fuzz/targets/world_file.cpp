@@ -49,7 +49,7 @@ void CheckWorldList(const Bytes& input) {
 
 WorldHeaderRecord ExpectedHeader(const Bytes& input) {
     WorldHeaderRecord header;
-    std::memcpy(&header, input.data(), std::min(input.size(), HeaderBytes));
+    if (!input.empty()) std::memcpy(&header, input.data(), std::min(input.size(), HeaderBytes));
     const MapWindowRect& w = header.MapWindow;
     if (!(w.X1 >= 1 && w.X1 <= w.X2 && w.X2 <= 80 && w.Y1 >= 1 && w.Y1 <= w.Y2 && w.Y2 <= 20)) {
         header.MapWindow = MapWindowRect{};
