@@ -2,8 +2,10 @@
 # Runs fuzz targets of a fuzz build on their seed corpus for a fixed time each,
 # at most JOBS at once (default 1), and fails when any of them finds something.
 #
-#   tests/fuzz/run.sh [-t SECONDS] [-j JOBS] [BUILD_DIR] [TARGET...]
+#   tests/fuzz/run.sh [-t SECONDS | -T TOTAL] [-j JOBS] [BUILD_DIR] [TARGET...]
 #
+# -t gives each target SECONDS (default 30); -T shares TOTAL seconds out among
+# the targets (with -j 1), so that CI keeps to its time as targets are added.
 # BUILD_DIR is build/fuzz by default; without TARGETs every fuzz_* in it runs.
 # What a run finds lands in BUILD_DIR/fuzz-findings/<target>/ (the input that
 # failed, named crash-*, leak-*, timeout-* or oom-*) with the log beside it in
@@ -12,10 +14,12 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 seconds=30
+total=
 jobs=1
-while getopts "t:j:" option; do
+while getopts "t:T:j:" option; do
   case $option in
     t) seconds=$OPTARG ;;
+    T) total=$OPTARG ;;
     j) jobs=$OPTARG ;;
     *) exit 2 ;;
   esac
@@ -28,6 +32,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   for binary in "$build"/tests/fuzz/fuzz_*; do
     [ -x "$binary" ] && targets+=("$(basename "$binary" | sed 's/^fuzz_//')")
   done
+fi
+if [ -n "$total" ] && [ ${#targets[@]} -gt 0 ]; then
+  seconds=$(( total * jobs / ${#targets[@]} ))
+  [ "$seconds" -ge 1 ] || seconds=1
 fi
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets in $build (cmake --preset fuzz && cmake --build --preset fuzz)" >&2
