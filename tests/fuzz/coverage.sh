@@ -6,6 +6,8 @@
 # report for the files each target reads through.
 #
 #   tests/fuzz/coverage.sh [TARGET...]
+#
+# FUZZ_CORPUS names another folder of grown corpora (one folder per target).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -35,7 +37,8 @@ for target in "${targets[@]}"; do
   rm -rf "$profiles"
   mkdir -p "$profiles"
   inputs=("$root/tests/fuzz/corpus/$target" "$root/tests/fuzz/regressions/$target")
-  [ -d "build/fuzz/fuzz-corpus/$target" ] && inputs+=("$root/build/fuzz/fuzz-corpus/$target")
+  grown="${FUZZ_CORPUS:-build/fuzz/fuzz-corpus}/$target"
+  [ -d "$grown" ] && inputs+=("$(cd "$grown" && pwd)")
   LLVM_PROFILE_FILE="$root/$profiles/%p.profraw" "$build/tests/fuzz/replay_$target" "${inputs[@]}" 2>/dev/null
   llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
   echo "== $target"
