@@ -2,10 +2,15 @@
 // directory, beside a map file of two maps. The world list reads its name, the
 // world is loaded, its template drawn, the aerial view shows and walks its
 // index (marking and removing a map on the way), and the index is written
-// back: what is written must read back the same.
+// back: what is written must read back the same. A map of the index is then
+// saved with one hot spot more, which moves the maps behind it; with an index
+// that does not match the map file the save must be refused and leave both
+// files as they were.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <iterator>
 #include <list>
 
 #include "fuzz_support.h"
@@ -14,6 +19,7 @@
 #include "mapstore/mapfile.h"
 #include "shell/worldfile.h"
 #include "shell/worldselect.h"
+#include "spots/hotspots.h"
 #include "toolkit/screen.h"
 
 using namespace fuzzing;
@@ -104,13 +110,20 @@ void CheckMarks(const AerialViewState& view) {
     }
 }
 
-void WalkAerialView(FuzzPc& pc) {
+// The position of the index entry the input's length picks, or the middle of
+// the grid; the aerial view starts there, and the map there is saved.
+void GoToPickedMap(size_t pick) {
     CurRow = 30;
     CurCol = 120;
-    if (!MapIndex.empty() && MapIndex.front().Number >= 1 && MapIndex.front().Number <= 14400) {
-        CurRow = static_cast<uint16_t>((MapIndex.front().Number - 1) / 240 + 1);
-        CurCol = static_cast<uint16_t>((MapIndex.front().Number - 1) % 240 + 1);
-    }
+    if (MapIndex.empty()) return;
+    const uint16_t number = std::next(MapIndex.begin(), static_cast<std::ptrdiff_t>(pick % MapIndex.size()))->Number;
+    if (number < 1 || number > 14400) return;
+    CurRow = static_cast<uint16_t>((number - 1) / 240 + 1);
+    CurCol = static_cast<uint16_t>((number - 1) % 240 + 1);
+}
+
+void WalkAerialView(FuzzPc& pc, size_t pick) {
+    GoToPickedMap(pick);
     AerialViewState view;
     bool checked = false;
     pc.OnEachWait([&] {
@@ -151,6 +164,26 @@ void CheckWrittenBack(FuzzPc& pc) {
     Require(IndexBytes(MapIndex) == IndexBytes(kept), "the index survives a header write");
 }
 
+void SaveWithOneMoreSpot(const FuzzPc& pc, size_t pick) {
+    GoToPickedMap(pick);
+    const Bytes map = ReadBytes(pc.World() / "VMAP.DAT");
+    const Bytes world = ReadBytes(pc.World() / "VWORLD.DAT");
+    if (!ReadMap(MapNumberOf(CurRow, CurCol))) return;
+    HotSpot spot;
+    spot.Column = 1;
+    spot.Row = 1;
+    spot.Command.SetClean("KRE MORE");
+    AppendHotSpot(spot);
+    if (!WriteMap()) {
+        Require(ReadBytes(pc.World() / "VMAP.DAT") == map && ReadBytes(pc.World() / "VWORLD.DAT") == world,
+                "a refused save leaves both files as they were");
+        return;
+    }
+    const Bytes saved = ReadBytes(pc.World() / "VWORLD.DAT");
+    Require(saved.size() >= HeaderBytes && Bytes(saved.begin() + HeaderBytes, saved.end()) == IndexBytes(MapIndex),
+            "a save leaves the index on disk as it is held");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -167,7 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DrawTemplate();
         CheckTemplate();
     });
-    RunProgram("aerial view", [&] { WalkAerialView(pc); });
+    RunProgram("aerial view", [&] { WalkAerialView(pc, size); });
     RunProgram("index written back", [&] { CheckWrittenBack(pc); });
+    RunProgram("save that moves maps", [&] { SaveWithOneMoreSpot(pc, size / 7); });
     return 0;
 }
