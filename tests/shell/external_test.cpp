@@ -383,6 +383,22 @@ TEST_F(MapEditorPrograms, AltLOpensTheWorldsMapScripts) {
     EXPECT_EQ(state.CursorRow, 5);
 }
 
+// A directory name here may hold what ends a script name in a reference (a
+// blank, "#") or be long; the world's map scripts are still its MAPS.KRS.
+TEST_F(MapEditorPrograms, AltLOpensMapsKrsOfAWorldWhateverItsDirectoryIsCalled) {
+    const std::string saved = WorldDir;
+    for (const std::string& directory :
+         {std::string("Dark Forest/"), std::string("world#2/"), std::string(130, 'd') + "/"}) {
+        WorldDir = directory;
+        Keys.Children.clear();
+        EditorState state = StateAt(10, 5);
+        Press(state, AltL);
+        ASSERT_EQ(Keys.Children.size(), 1u) << directory;
+        EXPECT_EQ(Keys.Children[0].second, directory + "MAPS.KRS");
+    }
+    WorldDir = saved;
+}
+
 TEST_F(MapEditorPrograms, EnterOnAKreHotSpotOpensItsScriptAndStays) {
     HotSpotGrid(10, 5).Command.Set("kre \"*3TOWN#entry\"");
     EditorState state = StateAt(10, 5);
