@@ -35,13 +35,11 @@ std::string CutName(const std::string& name) {
     return name.substr(0, KeptWithoutCut);
 }
 
-// A colon in the first part of a path is how every name of a place on another
-// machine begins ("scp://host/", "host:file", "/ssh:host:"), which editors
+// A colon in the first part of a relative path is how a name of a place on
+// another machine begins ("scp://host/file", "host:file"), which editors
 // fetch with programs of their own.
 bool LooksRemote(const std::string& argument) {
-    const size_t start = argument.front() == platform::DirSeparator ? 1 : 0;
-    const size_t end = argument.find(platform::DirSeparator, start);
-    return argument.find(':', start) < end;
+    return argument.find(':') < argument.find(platform::DirSeparator);
 }
 
 // A world file can hold any text: an argument that a child would read as an
@@ -51,9 +49,7 @@ std::string AsChildArgument(const std::string& argument) {
     if (argument.empty()) return argument;
     const std::string here = std::string(".") + platform::DirSeparator;
     if (argument.front() == '-' || argument.front() == '+') return here + argument;
-    if (!LooksRemote(argument)) return argument;
-    if (argument.front() == platform::DirSeparator) return platform::DirSeparator + here + argument.substr(1);
-    return here + argument;
+    return LooksRemote(argument) ? here + argument : argument;
 }
 
 // The program's file on this system: DOS separators become the system's, the

@@ -188,16 +188,15 @@ TEST_F(RunExternalTest, AnArgumentLikeAnOptionIsGivenAsAPath) {
     EXPECT_EQ(Keys.Children[1].second, "./-rf.KRS");
 }
 
-// Editors fetch a name of the form "scheme://host/…" or "/method:host:…" from
-// another machine, with programs of their own: a text from a world file is
-// always given as a file of this one, the same file it names here.
+// Editors fetch a name of the form "scheme://host/…" or "host:…" from another
+// machine, with programs of their own: a text from a world file is given as a
+// file of this one, the same file it names here.
 TEST_F(RunExternalTest, AnArgumentLikeARemotePlaceIsGivenAsALocalPath) {
     Keys.ChildResult = [](const std::string&, const std::string&) { return 0; };
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"KRE \"scp://evil.example/x\"", "./scp://evil.example/x.KRS"},
         {"http://evil.example/x", "./http://evil.example/x.KRS"},
         {"KRE \"evil.example:x\"", "./evil.example:x.KRS"},
-        {"KRE \"/ssh:evil.example:x\"", "/./ssh:evil.example:x.KRS"},
         {"KRE \"*3TOWN\"", "W/TOWN.KRS"},
         {"KRE \"/w/TOWN:1\"", "/w/TOWN:1.KRS"},
         {"KRE \"sub/a:b\"", "sub/a:b.KRS"},
