@@ -216,7 +216,10 @@ bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditR
     } else if (key == KeyAltC) {
         RunExternal(MapScriptCompiler, HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get(), true);
     } else if (key == KeyAltL) {
-        RunExternal(TextEditorProgram(), WorldDir + "MAPS.KRS", false);
+        // Named through the world's placeholder, which is filled in after the
+        // name is cut: a directory called here with a blank or "#" in it, or a
+        // long one, still gives the world's own MAPS.KRS.
+        RunExternal(TextEditorProgram(), "*3MAPS.KRS", false);
     } else if (key == KeyAltG) {
         if (!isTemplate) JumpToMapByNumber(s, rect);
     } else if (ScanOf(key) == ScanDelete) {

@@ -296,7 +296,11 @@ public:
     void Bell() override { Send("\a"); }
 
     int RunChild(const std::string& program, const std::string& argument, bool keepScreen) override {
+        const bool shown = Started;
         Stop();
+        // The program cleared its screen for the child: what the child writes
+        // starts at the top of an empty screen, not under an older one.
+        if (shown) Send("\x1b[H\x1b[2J");
         struct sigaction interrupt {}, quit {}, ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
