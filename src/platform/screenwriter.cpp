@@ -130,6 +130,13 @@ std::string ScreenWriter::MoveBytes(int row, int column) const {
         if (column == CursorColumn - 1) consider("\b");
         if (column < CursorColumn) consider(relative(CursorColumn - column, 'D'));
     }
+    // To the start of the next row, wherever the cursor stands in its own row
+    // (even unknown, after the last column); never from the bottom row, where a
+    // line feed would scroll. At column 1 a terminal that adds a carriage
+    // return to each line feed goes to the same place.
+    if (column == 1 && CursorRow > 0 && row == CursorRow + 1 && CursorRow < Traits.Rows) {
+        consider(CursorColumn == 1 ? "\n" : "\r\n");
+    }
     if (column == CursorColumn && CursorRow > 0) {
         if (row > CursorRow) consider(relative(row - CursorRow, 'B'));
         if (row < CursorRow) consider(relative(CursorRow - row, 'A'));
