@@ -3,7 +3,8 @@
 # of marks with the terminal's character delete and insert: after steps to
 # the right, to the left, up and down, the pane shows the marks where the
 # world has them, in the colours a fresh drawing of the same screen gives.
-# On 25 rows and on 24 (the view's rows one terminal row higher).
+# On 25 rows and on 24 (the view's rows one terminal row higher), as xterm
+# and as tmux's own description.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_terminal.sh"
 binary="$1"
@@ -98,13 +99,16 @@ wait_stream_settled() {
     done
 }
 
+# run_case ROWS [VAR=VALUE ...]
 run_case() {
-    local rows="$1" first
+    local rows="$1" first name
+    shift
+    name="$rows rows $*"
     first=$(( rows == 25 ? 1 : 2 ))  # the screen row at the pane's top
     E2E_SOCKET="tessamir-e2e-$$-$RANDOM-$rows"
     E2E_WORK="$(mktemp -d /tmp/tessamir-e2e-XXXXXX)"
     make_marked_world
-    e2e_start_as "$rows" 80 "$binary"
+    e2e_start_as "$rows" 80 "$binary" "$@"
     e2e_wait_for "Welcome to Tessamir!"
     e2e_keys Space
     e2e_wait_for "E2E World"
@@ -125,8 +129,8 @@ run_case() {
     press Right 30
     e2e_wait_for "(Map 7788)"
     wait_stream_settled
-    grep -qF $'\e[P' "$E2E_WORK/stream" || e2e_fail "$rows rows: no character delete was sent"
-    grep -qF $'\e[1@' "$E2E_WORK/stream" || e2e_fail "$rows rows: no character insert was sent"
+    grep -qF $'\e[P' "$E2E_WORK/stream" || e2e_fail "$name: no character delete was sent"
+    grep -qF $'\e[1@' "$E2E_WORK/stream" || e2e_fail "$name: no character insert was sent"
     # Map 7788: grid row 33, column 108; the view's left column 78 since the
     # steps to the left, its top row 26 since the steps down.
     local row
@@ -136,7 +140,7 @@ run_case() {
         e2e_row $((row - first + 1)) | sed 's/ *$//' >> "$E2E_WORK/shown"
     done
     tail -n $(( 21 - first )) "$E2E_WORK/expected" > "$E2E_WORK/expected-shown"
-    diff "$E2E_WORK/expected-shown" "$E2E_WORK/shown" >&2 || e2e_fail "$rows rows: the marks are not where the world has them"
+    diff "$E2E_WORK/expected-shown" "$E2E_WORK/shown" >&2 || e2e_fail "$name: the marks are not where the world has them"
     e2e_capture -e > "$E2E_WORK/stepped"
     # A resize makes the program draw the whole screen afresh.
     e2e_tmux resize-window -t main -x 80 -y $((rows + 1))
@@ -147,12 +151,13 @@ run_case() {
     cells "$E2E_WORK/stepped" > "$E2E_WORK/stepped-cells"
     cells "$E2E_WORK/redrawn" > "$E2E_WORK/redrawn-cells"
     diff "$E2E_WORK/redrawn-cells" "$E2E_WORK/stepped-cells" >&2 ||
-        e2e_fail "$rows rows: the stepped screen differs from the same screen drawn afresh"
+        e2e_fail "$name: the stepped screen differs from the same screen drawn afresh"
     e2e_keys Escape
     e2e_cleanup
-    E2E_WORK=""
 }
 
 run_case 25
 run_case 24
+# A description without erasing in the current colour.
+run_case 25 TERM=tmux-256color
 echo "sideways: ok"
