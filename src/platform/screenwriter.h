@@ -1,9 +1,9 @@
 #pragma once
 // The bytes that bring a terminal from what it shows to what the video buffer
 // holds: only the cells that differ, the fewest cursor moves, one colour
-// change per run of cells, the terminal's own scrolling when rows moved, and
-// erasing to the end of the row for blank tails, and the terminal's own
-// character delete and insert when part of a row moved sideways. Every cell is sent as the
+// change per run of cells, the terminal's own scrolling when rows moved and
+// its own character delete and insert when part of a row moved sideways, and
+// erasing to the end of the row for blank tails. Every cell is sent as the
 // Unicode glyph of its code page 437 byte, so no byte of the buffer ever
 // reaches the terminal as a control character.
 #include <array>
