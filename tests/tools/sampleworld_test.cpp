@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "items/itemfile.h"
 #include "mapstore/mapfile.h"
 #include "sampleworld/sample.h"
 #include "shell/worldfile.h"
@@ -98,14 +99,25 @@ TEST_F(SampleWorld, EveryGateLeadsToAnOpenCellOfAnotherMap) {
     EXPECT_GE(scripts, 1);
 }
 
-TEST_F(SampleWorld, HasWallsAndAFieldOfSpecials) {
-    int hard = 0, specials = 0;
+TEST_F(SampleWorld, HasWallsAFieldOfSpecialsAndTwoItemsLyingInTheShop) {
+    std::vector<ItemRecord> items;
+    ASSERT_EQ(LoadItemList(items), 2);
+    EXPECT_EQ(items[0].Storage, StoreInInventory);
+    EXPECT_EQ(items[1].Storage, StoreInBit);
+    for (const ItemRecord& item : items) {
+        EXPECT_NE(item.Symbol, DeletedSymbol);
+        EXPECT_EQ(item.RebornDaily, 0);
+        EXPECT_EQ(item.GetElsewhere, 0);
+    }
+    int hard = 0, specials = 0, laid = 0;
     for (const unsigned number : {sampleworld::SquareNumber, sampleworld::GateNumber, sampleworld::ShopNumber}) {
         ASSERT_TRUE(Read(number));
         for (const auto& column : CurMap.Cells) {
             for (const MapCell& cell : column) {
                 hard += cell.Hard == 1;
                 specials += cell.Special >= 1 && cell.Special <= 5;
+                laid += cell.Item != 0;
+                EXPECT_LE(cell.Item, 2);
                 EXPECT_LE(cell.Special, 5);
                 EXPECT_FALSE(cell.Item != 0 && cell.Special != 0);
             }
@@ -113,6 +125,7 @@ TEST_F(SampleWorld, HasWallsAndAFieldOfSpecials) {
     }
     EXPECT_GT(hard, 50);
     EXPECT_GT(specials, 20);
+    EXPECT_EQ(laid, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "items/itemfile.h"
 #include "mapstore/mapfile.h"
 #include "shell/config.h"
 #include "shell/worldfile.h"
@@ -148,7 +149,27 @@ bool DrawShop() {
     CurMap.Cells[39][13].Hard = 0;
     HotSpotAt(40, WinY2, GateTo(SquareNumber, 40, WinY1 + 1));
     HotSpotAt(40, 7, "KRE \"*3SHOP#1\"");           // the shopkeeper
+    CurMap.Cells[33][9].Item = 1;                      // the lantern, before the counter
+    CurMap.Cells[45][9].Item = 2;                      // the key
     return true;
+}
+
+// The shop's goods: a lantern kept in the inventory, and a key whose
+// ownership the engine keeps in a bit of a player byte.
+bool WriteItems() {
+    ItemRecord lantern = DefaultItem;
+    lantern.Symbol = 0x0F;  // a sun-like star
+    lantern.Colour = 14;
+    lantern.Storage = StoreInInventory;
+    lantern.Command.SetClean("KRE \"*3SHOP#2\"");
+    ItemRecord key = DefaultItem;
+    key.Symbol = 0x0C;  // the female sign, a key's bow and bit
+    key.Colour = 11;
+    key.Storage = StoreInBit;
+    key.FlagByte = 12;
+    key.FlagBit = 3;
+    key.Command.SetClean("KRE \"*3SHOP#3\"");
+    return CreateItemFile(lantern) && WriteItem(2, key);
 }
 
 bool SaveCurrentMap(std::string& problem) {
@@ -183,6 +204,10 @@ bool WriteSampleWorld(const std::string& directory, std::string& problem) {
     DrawTemplate();
     if (!SaveWorldHeader()) {
         problem = "could not write VWORLD.DAT";
+        return false;
+    }
+    if (!WriteItems()) {
+        problem = "could not write ITEMS.DAT";
         return false;
     }
     for (bool (*draw)() : {DrawSquare, DrawGate, DrawShop}) {
