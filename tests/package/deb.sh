@@ -12,7 +12,7 @@ dpkg -i "$package" >/dev/null
 trap 'dpkg -r tessamir >/dev/null' EXIT
 
 [ "$(command -v tessamir)" = /usr/bin/tessamir ] || { echo "tessamir is not on PATH" >&2; exit 1; }
-tessamir --version | grep -q "^Tessamir " || { echo "tessamir --version says no version" >&2; exit 1; }
+tessamir --version | grep -q "^tessamir [0-9]" || { echo "tessamir --version says no version" >&2; exit 1; }
 for file in /usr/share/tessamir/tessamir.hlp /usr/share/tessamir/SAMPLE/VWORLD.DAT \
             /usr/share/doc/tessamir/TESSAMIR.DOC /usr/share/man/man1/tessamir.1; do
     [ -e "$file" ] || { echo "the package lacks $file" >&2; exit 1; }
