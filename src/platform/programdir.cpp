@@ -26,6 +26,16 @@ std::string InstalledProgramDirectory() {
 
 }  // namespace
 
+std::string DataDirectory() {
+#ifdef TESSAMIR_DATA_FROM_BINDIR
+    const std::string program = ProgramDirectory();
+    if (program.empty()) return {};
+    return (program == "/" ? program : program + "/") + TESSAMIR_DATA_FROM_BINDIR;
+#else
+    return {};
+#endif
+}
+
 std::string ProgramDirectory() {
     const std::string path = ExecutablePath();
     const size_t slash = path.rfind('/');
