@@ -1,0 +1,365 @@
+#include "commands/check.h"
+
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <utility>
+
+#include "commands/itemcount.h"
+#include "commands/repair.h"
+#include "commands/worldread.h"
+#include "mapstore/maplayout.h"
+#include "platform/dosfile.h"
+#include "shell/safefile.h"
+#include "spots/hotspots.h"
+#include "toolkit/text.h"
+
+namespace {
+
+constexpr uint32_t HeaderBytes = sizeof(WorldHeaderRecord);
+constexpr uint16_t GridMaps = 60 * 240;
+constexpr int MaxSearchDepth = 8;
+
+using Findings = std::vector<WorldFinding>;
+
+std::string Num(uint64_t value) {
+    return IntToGroupedText(static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX)));
+}
+
+std::string MapName(uint16_t number) { return "map " + Num(number); }
+
+void CheckHeader(const std::string& file, const StoredWorld& world, Findings& out) {
+    if (!world.HeaderWhole) {
+        out.push_back({file, 0, Num(world.Bytes.size()) + " bytes, shorter than the 3,226-byte world header"});
+        return;
+    }
+    const WorldHeaderRecord& header = world.Header;
+    if (header.Name.Length > 20) {
+        out.push_back({file, 0, "the name's length " + Num(header.Name.Length) + " is more than 20"});
+    }
+    if (header.HasTemplate > 1) {
+        out.push_back({file, 21, "the template flag is " + Num(header.HasTemplate) + ", not 0 or 1"});
+    }
+    const MapWindowRect& w = header.MapWindow;
+    if (!(w.X1 >= 1 && w.X1 <= w.X2 && w.X2 <= 80 && w.Y1 >= 1 && w.Y1 <= w.Y2 && w.Y2 <= 20)) {
+        out.push_back({file, 22,
+                       "the map window " + Num(w.X1) + "," + Num(w.Y1) + " to " + Num(w.X2) + "," + Num(w.Y2) +
+                           " is not a rectangle of the 80 x 20 map area"});
+    }
+}
+
+void CheckIndexFields(const std::string& file, const StoredWorld& world, Findings& out) {
+    size_t position = 0;
+    for (const MapIndexEntry& entry : world.Index) {
+        const uint64_t at = IndexEntryOffset(position++);
+        if (entry.Number == 0 || entry.Number > GridMaps) {
+            out.push_back({file, at, MapName(entry.Number) + " is outside the grid (1 to 14,400)"});
+        }
+        if (entry.Marker > 2) {
+            out.push_back({file, at + 6, MapName(entry.Number) + ": marker " + Num(entry.Marker) + " is not 0, 1 or 2"});
+        }
+    }
+    if (world.StrayBytes > 0) {
+        out.push_back({file, IndexEntryOffset(world.Index.size()),
+                       Num(world.StrayBytes) + " bytes behind the last whole index entry"});
+    }
+}
+
+// Cells of one map that share a fault: the first of them and how many.
+struct CellFault {
+    uint64_t First = 0;
+    int Column = 0, Row = 0;
+    uint32_t Count = 0;
+};
+
+void NoteCell(std::map<std::pair<int, int>, CellFault>& faults, int kind, int value, uint64_t at, int column,
+              int row) {
+    CellFault& fault = faults[{kind, value}];
+    if (fault.Count++ == 0) fault = CellFault{at, column, row, 1};
+}
+
+enum CellKind { NoItemRecord, BadSpecial, BadHard };
+
+std::string CellFaultText(int kind, int value, uint32_t items) {
+    switch (kind) {
+        case NoItemRecord:
+            return "item " + Num(uint32_t(value)) + " has no record in ITEMS.DAT (which holds " + Num(items) + ")";
+        case BadSpecial:
+            return "special type " + Num(uint32_t(value)) + " is not 0 to 5";
+        default:
+            return "hard flag " + Num(uint32_t(value)) + " is not 0 or 1";
+    }
+}
+
+void CheckCells(uint16_t number, uint64_t offset, const MapRecord& record, uint32_t items, Findings& out) {
+    std::map<std::pair<int, int>, CellFault> faults;
+    for (int column = 0; column < 80; ++column) {
+        for (int row = 0; row < 20; ++row) {
+            const MapCell& cell = record.Cells[column][row];
+            const uint64_t at = offset + offsetof(MapRecord, Cells) + uint64_t(column * 20 + row) * sizeof(MapCell);
+            if (cell.Item > items) NoteCell(faults, NoItemRecord, cell.Item, at + 2, column + 1, row + 1);
+            if (cell.Special > 5) NoteCell(faults, BadSpecial, cell.Special, at + 3, column + 1, row + 1);
+            if (cell.Hard > 1) NoteCell(faults, BadHard, cell.Hard, at + 4, column + 1, row + 1);
+        }
+    }
+    for (const auto& [key, fault] : faults) {
+        std::string what = MapName(number) + ", column " + Num(uint32_t(fault.Column)) + ", row " +
+                           Num(uint32_t(fault.Row)) + ": " + CellFaultText(key.first, key.second, items);
+        if (fault.Count > 1) what += "; " + Num(fault.Count) + " cells of this map";
+        out.push_back({"VMAP.DAT", fault.First, what});
+    }
+}
+
+void CheckHotSpots(uint16_t number, uint64_t offset, const StoredMap& map, Findings& out) {
+    for (int i = 0; i < map.Record.HotSpotCount; ++i) {
+        HotSpot spot;
+        std::memcpy(&spot, map.HotSpots + StoredHotSpotBytes * uint32_t(i), sizeof spot);
+        const uint64_t at = offset + MapRecordBytes + StoredHotSpotBytes * uint64_t(i);
+        if (spot.Column < 1 || spot.Column > 80 || spot.Row < 1 || spot.Row > 20) {
+            out.push_back({"VMAP.DAT", at,
+                           MapName(number) + ": hot spot " + Num(uint32_t(i + 1)) + " lies at column " +
+                               Num(spot.Column) + ", row " + Num(spot.Row) + ", outside the map"});
+        }
+        if (spot.Command.Length > 20) {
+            out.push_back({"VMAP.DAT", at + 2,
+                           MapName(number) + ": hot spot " + Num(uint32_t(i + 1)) + ": command length " +
+                               Num(spot.Command.Length) + " is more than 20"});
+        }
+    }
+}
+
+void CheckMapContent(const MapIndexEntry& entry, const StoredMap& map, uint32_t items, Findings& out) {
+    const auto offset = uint64_t(entry.Offset);
+    if (map.Record.Name.Length > 20) {
+        out.push_back({"VMAP.DAT", offset,
+                       MapName(entry.Number) + ": the name's length " + Num(map.Record.Name.Length) + " is more than 20"});
+    }
+    if (map.Record.RandomKre.Length > 17) {
+        out.push_back({"VMAP.DAT", offset + offsetof(MapRecord, RandomKre),
+                       MapName(entry.Number) + ": the random KRE's length " + Num(map.Record.RandomKre.Length) +
+                           " is more than 17"});
+    }
+    CheckCells(entry.Number, offset, map.Record, items, out);
+    CheckHotSpots(entry.Number, offset, map, out);
+}
+
+void AddLayout(const std::string& worldName, const std::string& mapName, const std::vector<LayoutFinding>& layout,
+               Findings& out) {
+    for (const LayoutFinding& f : layout) {
+        out.push_back({f.File == LayoutFile::World ? worldName : mapName, f.Offset, f.What});
+    }
+}
+
+// The index of the world file against its map file, and what each map holds.
+void CheckMaps(const std::string& dir, const std::string& worldName, const std::string& mapName,
+               const StoredWorld& world, uint32_t items, bool content, Findings& out) {
+    MapFileReader file;
+    if (!FileExists(dir + mapName)) {
+        if (!world.Index.empty()) {
+            out.push_back({mapName, 0, "missing, while the index lists " + Num(world.Index.size()) + " maps"});
+        }
+        return;
+    }
+    if (file.Open(dir + mapName) != platform::DosOk) {
+        out.push_back({mapName, 0, "could not be read"});
+        return;
+    }
+    AddLayout(worldName, mapName, CheckIndexAgainstFile(world.Index, file), out);
+    if (!content) return;
+    StoredMap map;
+    for (const MapIndexEntry& entry : world.Index) {
+        ReadStoredMap(file, entry.Offset, map);
+        if (map.State == StoredMapState::Whole) CheckMapContent(entry, map, items, out);
+    }
+}
+
+uint32_t CheckItemFile(const std::string& dir, Findings& out) {
+    const ItemFileSize items = MeasureItemFile(dir + "ITEMS.DAT");
+    if (!items.Readable) out.push_back({"ITEMS.DAT", 0, "could not be read"});
+    if (items.StrayBytes() > 0) {
+        out.push_back({"ITEMS.DAT", uint64_t{items.Records()} * ItemRecordBytes,
+                       Num(items.StrayBytes()) + " bytes behind the last whole item record (records are 28 bytes)"});
+    }
+    return items.Records();
+}
+
+void CheckPositionFile(const std::string& dir, Findings& out) {
+    const std::string name = "tessamir.dat";
+    if (!FileExists(dir + name)) return;
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(dir + name, bytes, 1u << 20) != platform::DosOk) {
+        out.push_back({name, 0, "could not be read"});
+        return;
+    }
+    if (bytes.size() != 6) {
+        out.push_back({name, 0, Num(bytes.size()) + " bytes, not 6"});
+        if (bytes.size() < 6) return;
+    }
+    const auto column = uint16_t(bytes[0] | bytes[1] << 8);
+    const auto row = uint16_t(bytes[2] | bytes[3] << 8);
+    if (column < 1 || column > 240) out.push_back({name, 0, "grid column " + Num(column) + " is not 1 to 240"});
+    if (row < 1 || row > 60) out.push_back({name, 2, "grid row " + Num(row) + " is not 1 to 60"});
+}
+
+void CheckLeftovers(const std::string& dir, Findings& out) {
+    const bool world = FileExists(dir + MovedWorldName);
+    const bool map = FileExists(dir + MovedMapName);
+    if (world && !map) {
+        out.push_back({MovedWorldName, 0,
+                       "left by a save that was cut short before its last step: it is the world file that "
+                       "goes with VMAP.DAT, still to be renamed to VWORLD.DAT"});
+    }
+    if (map) {
+        out.push_back({MovedMapName, 0, "left by a save that was cut short: VMAP.DAT and VWORLD.DAT are as before it"});
+        if (world) out.push_back({MovedWorldName, 0, "left by the same save; it belongs to no map file"});
+    }
+    if (FileExists(dir + WorldTempName)) {
+        out.push_back({WorldTempName, 0, "left by a save of VWORLD.DAT that was cut short"});
+    }
+}
+
+void CheckBackups(const std::string& dir, Findings& out) {
+    const bool world = FileExists(dir + "VWORLD.BAK");
+    const bool map = FileExists(dir + "VMAP.BAK");
+    if (world != map) {
+        out.push_back({world ? "VMAP.BAK" : "VWORLD.BAK", 0,
+                       std::string("missing, while ") + (world ? "VWORLD.BAK" : "VMAP.BAK") +
+                           " is there: the backup is not whole"});
+        return;
+    }
+    if (!world) return;
+    const StoredWorld backup = ReadStoredWorld(dir + "VWORLD.BAK");
+    if (backup.Result != platform::DosOk) {
+        out.push_back({"VWORLD.BAK", 0, "could not be read"});
+        return;
+    }
+    CheckHeader("VWORLD.BAK", backup, out);
+    CheckMaps(dir, "VWORLD.BAK", "VMAP.BAK", backup, 0, false, out);
+}
+
+}  // namespace
+
+std::vector<WorldFinding> CheckWorldFiles(const std::string& dir) {
+    Findings out;
+    const std::string worldName = CurrentWorldFileName(dir);
+    const StoredWorld world = ReadStoredWorld(dir + worldName);
+    if (!world.Exists) {
+        out.push_back({WorldFileName, 0, "missing: this directory holds no world"});
+        return out;
+    }
+    if (world.Result != platform::DosOk) {
+        out.push_back({worldName, 0, "could not be read"});
+        return out;
+    }
+    CheckHeader(worldName, world, out);
+    CheckIndexFields(worldName, world, out);
+    const uint32_t items = CheckItemFile(dir, out);
+    CheckMaps(dir, worldName, "VMAP.DAT", world, items, true, out);
+    CheckPositionFile(dir, out);
+    CheckLeftovers(dir, out);
+    CheckBackups(dir, out);
+    return out;
+}
+
+namespace {
+
+std::string ProblemsText(size_t n) { return Num(n) + (n == 1 ? " problem" : " problems"); }
+
+void PrintFindings(const std::string& shown, const Findings& findings, const char* suffix, std::ostream& out) {
+    for (const WorldFinding& f : findings) {
+        out << shown << '/' << f.File << ": offset " << f.Offset << ": " << f.What << suffix << '\n';
+    }
+}
+
+void PrintNotes(const std::string& shown, const std::vector<RepairNote>& notes, const char* label,
+                std::ostream& out) {
+    for (const RepairNote& note : notes) out << shown << '/' << note.File << ": " << label << note.What << '\n';
+}
+
+bool IsWorldDir(const std::string& dir) { return FileExists(dir + WorldFileName); }
+
+void SearchWorlds(const std::string& dir, const std::string& shown, int depth, std::vector<std::string>& found) {
+    std::vector<platform::DosDirEntry> entries;
+    if (depth > MaxSearchDepth || platform::DosListDirectory(dir, entries) != platform::DosOk) return;
+    for (const platform::DosDirEntry& entry : entries) {
+        if (!entry.IsDirectory) continue;
+        const std::string path = dir + platform::DirSeparator + entry.Name;
+        const std::string name = shown.empty() ? entry.Name : shown + platform::DirSeparator + entry.Name;
+        if (IsWorldDir(path + platform::DirSeparator)) {
+            found.push_back(name);
+        } else {
+            SearchWorlds(path, name, depth + 1, found);
+        }
+    }
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == platform::DirSeparator) path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+
+
+bool CheckWorld(const std::string& shown, const std::string& dir, bool repair, std::ostream& out, std::ostream&) {
+    const Findings before = CheckWorldFiles(dir);
+    PrintFindings(shown, before, "", out);
+    if (!repair) {
+        out << shown << ": " << (before.empty() ? "no problems" : ProblemsText(before.size())) << " found\n";
+        return before.empty();
+    }
+    const RepairResult repaired = RepairWorldFiles(dir);
+    PrintNotes(shown, repaired.Done, "put right: ", out);
+    PrintNotes(shown, repaired.LeftAlone, "not put right: ", out);
+    const Findings after = CheckWorldFiles(dir);
+    PrintFindings(shown, after, " (left as it is)", out);
+    out << shown << ": " << (before.empty() ? "no problems" : ProblemsText(before.size())) << " found, "
+        << Num(after.size()) << " left\n";
+    return after.empty();
+}
+
+std::vector<std::string> FindWorlds(const std::string& start) {
+    std::vector<std::string> found;
+    if (IsWorldDir(start + platform::DirSeparator)) return {start};
+    SearchWorlds(start, start == "." ? std::string() : start, 0, found);
+    return found;
+}
+
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool repair = false;
+    std::vector<std::string> dirs;
+    for (const std::string& arg : args) {
+        if (arg == "--repair") {
+            repair = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            err << "tessamir check: unknown option " << arg << "\nusage: tessamir check [--repair] [WORLD-DIR...]\n";
+            return 2;
+        } else {
+            dirs.push_back(WithoutTrailingSeparators(arg));
+        }
+    }
+    if (repair && dirs.size() != 1) {
+        err << "usage: tessamir check --repair WORLD-DIR (one world at a time)\n";
+        return 2;
+    }
+    if (dirs.empty()) {
+        dirs = FindWorlds(".");
+        if (dirs.empty()) {
+            err << "tessamir check: no world below the current directory\n";
+            return 1;
+        }
+    }
+    bool sound = true;
+    for (const std::string& dir : dirs) {
+        bool isDirectory = false;
+        if (!platform::DosQueryEntry(dir, isDirectory) || !isDirectory) {
+            err << "tessamir check: " << dir << ": no such directory\n";
+            sound = false;
+            continue;
+        }
+        sound = CheckWorld(dir, dir + platform::DirSeparator, repair, out, err) && sound;
+    }
+    return sound ? 0 : 1;
+}

@@ -1,0 +1,62 @@
+#include "commands/mappicture.h"
+
+namespace {
+
+// Out of 8: how much of its cell a character's ink covers.
+uint8_t InkEighths(uint8_t c) {
+    switch (c) {
+        case 0: case ' ': case 255: return 0;
+        case 176: return 2;
+        case 177: return 4;
+        case 178: return 6;
+        case 219: return 8;
+        case 220: case 221: case 222: case 223: return 4;
+        default: return 3;
+    }
+}
+
+uint8_t Mix(uint8_t fg, uint8_t bg, unsigned eighths) {
+    return static_cast<uint8_t>((fg * eighths + bg * (8 - eighths) + 4) / 8);
+}
+
+}  // namespace
+
+std::vector<uint8_t> DrawMapPicture(const MapRecord& map, const ConsoleFont& font) {
+    std::vector<uint8_t> picture(size_t{MapPictureWidth} * MapPictureHeight * 3);
+    for (uint32_t column = 0; column < 80; ++column) {
+        for (uint32_t row = 0; row < 20; ++row) {
+            const MapCell& cell = map.Cells[column][row];
+            const Rgb fg = ForegroundOf(cell.Attr);
+            const Rgb bg = BackgroundOf(cell.Attr);
+            const auto& glyph = font.Glyphs[cell.Char];
+            for (uint32_t line = 0; line < 16; ++line) {
+                uint8_t* p = picture.data() + ((row * 16 + line) * size_t{MapPictureWidth} + column * 8) * 3;
+                for (uint32_t bit = 0; bit < 8; ++bit, p += 3) {
+                    const Rgb& c = (glyph[line] & (0x80 >> bit)) ? fg : bg;
+                    p[0] = c.R, p[1] = c.G, p[2] = c.B;
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+Rgb CellColourFromAfar(const MapCell& cell) {
+    const Rgb fg = ForegroundOf(cell.Attr);
+    const Rgb bg = BackgroundOf(cell.Attr);
+    const unsigned ink = InkEighths(cell.Char);
+    return {Mix(fg.R, bg.R, ink), Mix(fg.G, bg.G, ink), Mix(fg.B, bg.B, ink)};
+}
+
+void DrawShrunkMap(const MapRecord& map, uint8_t* picture, size_t stride, uint32_t x, uint32_t y) {
+    for (uint32_t row = 0; row < AtlasMapHeight; ++row) {
+        uint8_t* p = picture + (y + row) * stride + size_t{x} * 3;
+        for (uint32_t px = 0; px < AtlasMapWidth; ++px, p += 3) {
+            const Rgb a = CellColourFromAfar(map.Cells[px * 2][row]);
+            const Rgb b = CellColourFromAfar(map.Cells[px * 2 + 1][row]);
+            p[0] = static_cast<uint8_t>((a.R + b.R + 1) / 2);
+            p[1] = static_cast<uint8_t>((a.G + b.G + 1) / 2);
+            p[2] = static_cast<uint8_t>((a.B + b.B + 1) / 2);
+        }
+    }
+}

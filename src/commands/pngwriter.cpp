@@ -1,0 +1,71 @@
+#include "commands/pngwriter.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+#include "platform/dosfile.h"
+
+namespace {
+
+struct Sink {
+    platform::DosFile File;
+    bool Failed = false;
+};
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    if (sink->Failed) return;
+    sink->Failed = platform::DosWrite(sink->File, data, static_cast<uint32_t>(length)) != platform::DosOk;
+    if (sink->Failed) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+// Everything libpng may jump out of lies in here, with no object that needs
+// its destructor run: row holds plain bytes owned by the caller.
+bool Encode(png_structp png, png_infop info, uint32_t width, uint32_t height, const PngRowSource& rows,
+            bool fast, uint8_t* row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (fast) {
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y) {
+        rows(y, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, uint32_t width, uint32_t height, const PngRowSource& rows, bool fast,
+              std::string& reason) {
+    Sink sink;
+    if (platform::DosCreate(path, sink.File) != platform::DosOk) {
+        reason = "cannot be created";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info != nullptr) {
+        std::vector<uint8_t> row(size_t{width} * 3);
+        png_set_write_fn(png, &sink, WriteBytes, FlushNothing);
+        written = Encode(png, info, width, height, rows, fast, row.data());
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    if (written) written = platform::DosFlush(sink.File) == platform::DosOk;
+    if (platform::DosClose(sink.File) != platform::DosOk) written = false;
+    if (!written) {
+        reason = "could not be written whole";
+        platform::DosDelete(path);
+    }
+    return written;
+}

@@ -1,0 +1,226 @@
+#include "mapstore/maplayout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <map>
+
+#include "toolkit/text.h"
+
+namespace {
+
+using platform::DosOk;
+
+// Large enough that a hundred-megabyte map file takes a hundred reads.
+constexpr uint32_t WindowCapacity = 1u << 20;
+constexpr uint32_t WorldHeaderBytes = sizeof(WorldHeaderRecord);
+constexpr uint32_t IndexEntryBytes = sizeof(MapIndexEntry);
+constexpr uint64_t MaxSlack = uint64_t{MaxStoredHotSpots} * StoredHotSpotBytes;
+
+std::string Num(uint64_t value) { return IntToGroupedText(static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX))); }
+
+std::string MapName(const MapIndexEntry& entry) { return "map " + Num(entry.Number); }
+
+}  // namespace
+
+uint64_t StoredMapBytes(int16_t hotSpotCount) {
+    return uint64_t{MapRecordBytes} + uint64_t{StoredHotSpotBytes} * uint64_t(std::max<int16_t>(hotSpotCount, 0));
+}
+
+bool IsShrunkMapSlack(uint64_t bytes) { return bytes % StoredHotSpotBytes == 0 && bytes <= MaxSlack; }
+
+uint64_t IndexEntryOffset(size_t position) { return WorldHeaderBytes + uint64_t{IndexEntryBytes} * position; }
+
+MapFileReader::MapFileReader() = default;
+
+MapFileReader::~MapFileReader() {
+    if (File.IsOpen()) platform::DosClose(File);
+}
+
+int MapFileReader::Open(const std::string& path) {
+    if (File.IsOpen()) platform::DosClose(File);
+    WindowBytes = 0;
+    FileSize = 0;
+    int result = platform::DosOpen(path, platform::OpenMode::ReadOnly, File);
+    if (result == DosOk) result = platform::DosFileSize(File, FileSize);
+    if (result != DosOk && File.IsOpen()) platform::DosClose(File);
+    return result;
+}
+
+bool MapFileReader::Fill(uint64_t offset, uint32_t count) {
+    if (!File.IsOpen() || offset + count > FileSize) return false;
+    if (offset >= WindowStart && offset + count <= WindowStart + WindowBytes) return true;
+    const auto want = static_cast<uint32_t>(
+        std::min<uint64_t>(std::max(count, WindowCapacity), FileSize - offset));
+    if (Window.size() < want) Window.resize(want);
+    WindowBytes = 0;
+    if (platform::DosSeek(File, static_cast<uint32_t>(offset)) != DosOk) return false;
+    uint32_t got = 0;
+    if (platform::DosRead(File, Window.data(), want, got) != DosOk || got < count) return false;
+    WindowStart = offset;
+    WindowBytes = got;
+    return true;
+}
+
+const uint8_t* MapFileReader::Peek(uint64_t offset, uint32_t count) {
+    if (!Fill(offset, count)) return nullptr;
+    return Window.data() + (offset - WindowStart);
+}
+
+bool MapFileReader::ReadAt(uint64_t offset, void* to, uint32_t count) {
+    const uint8_t* bytes = Peek(offset, count);
+    if (bytes == nullptr) return false;
+    std::memcpy(to, bytes, count);
+    return true;
+}
+
+void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map) {
+    map.State = StoredMapState::PastEnd;
+    map.HotSpots = nullptr;
+    map.End = 0;
+    if (offset < 0 || !file.ReadAt(uint64_t(offset), &map.Record, MapRecordBytes)) return;
+    const int16_t count = map.Record.HotSpotCount;
+    if (count < 0 || count > MaxStoredHotSpots) {
+        map.State = StoredMapState::BadCount;
+        return;
+    }
+    map.End = uint64_t(offset) + StoredMapBytes(count);
+    const auto spotBytes = static_cast<uint32_t>(StoredHotSpotBytes * uint32_t(count));
+    map.HotSpots = file.Peek(uint64_t(offset) + MapRecordBytes, spotBytes);
+    map.State = map.HotSpots != nullptr ? StoredMapState::Whole : StoredMapState::CutShort;
+}
+
+namespace {
+
+struct ChainState {
+    bool Known = true;  // where the next map must begin is known
+    uint64_t Expected = 0;
+    std::string Before = "the start of the file";
+};
+
+void CheckPlace(const MapIndexEntry& entry, uint64_t at, ChainState& chain, std::vector<LayoutFinding>& out) {
+    if (!chain.Known) return;
+    const auto offset = uint64_t(entry.Offset);
+    if (offset == chain.Expected) return;
+    if (offset > chain.Expected && IsShrunkMapSlack(offset - chain.Expected)) return;
+    if (offset < chain.Expected) {
+        out.push_back({LayoutFile::World, at,
+                       MapName(entry) + " begins at " + Num(offset) + ", inside " + chain.Before +
+                           " (which ends at " + Num(chain.Expected) + ")"});
+    } else {
+        out.push_back({LayoutFile::World, at,
+                       MapName(entry) + " begins at " + Num(offset) + ", " + Num(offset - chain.Expected) +
+                           " bytes behind the end of " + chain.Before + " (at " + Num(chain.Expected) + ")"});
+    }
+}
+
+void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file, ChainState& chain,
+                    std::vector<LayoutFinding>& out) {
+    if (entry.Offset < 0 || uint64_t(entry.Offset) + MapRecordBytes > file.Size()) {
+        out.push_back({LayoutFile::World, at,
+                       MapName(entry) + " begins at " + std::to_string(entry.Offset) +
+                           ", where VMAP.DAT (" + Num(file.Size()) + " bytes) holds no whole map record"});
+        chain.Known = false;
+        return;
+    }
+    CheckPlace(entry, at, chain, out);
+    StoredMap map;
+    ReadStoredMap(file, entry.Offset, map);
+    const auto offset = uint64_t(entry.Offset);
+    if (map.State == StoredMapState::BadCount) {
+        out.push_back({LayoutFile::Map, offset + offsetof(MapRecord, HotSpotCount),
+                       MapName(entry) + ": hot-spot count " + std::to_string(map.Record.HotSpotCount) +
+                           " is out of range (0 to 1,600)"});
+    } else if (map.State == StoredMapState::CutShort) {
+        out.push_back({LayoutFile::Map, offset,
+                       MapName(entry) + ": its " + Num(uint64_t(map.Record.HotSpotCount)) +
+                           " hot spots run past the end of the file"});
+    } else if (map.State == StoredMapState::PastEnd) {
+        out.push_back({LayoutFile::Map, offset, MapName(entry) + ": the record could not be read"});
+    }
+    chain.Known = map.State == StoredMapState::Whole;
+    chain.Expected = map.End;
+    chain.Before = MapName(entry);
+}
+
+}  // namespace
+
+std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>& index, MapFileReader& file) {
+    std::vector<LayoutFinding> out;
+    std::map<uint16_t, std::pair<uint64_t, int32_t>> seen;  // number -> entry offset, map offset
+    ChainState chain;
+    size_t position = 0;
+    for (const MapIndexEntry& entry : index) {
+        const uint64_t at = IndexEntryOffset(position++);
+        const auto [first, added] = seen.emplace(entry.Number, std::make_pair(at, entry.Offset));
+        if (!added) {
+            const bool copy = first->second.second == entry.Offset;
+            out.push_back({LayoutFile::World, at,
+                           MapName(entry) + " is listed a second time (first at offset " +
+                               Num(first->second.first) + (copy ? ", the same place)" : ", another place)")});
+            if (copy) continue;
+        }
+        CheckStoredMap(entry, at, file, chain, out);
+    }
+    if (chain.Known && chain.Expected < file.Size()) {
+        const uint64_t rest = file.Size() - chain.Expected;
+        if (!IsShrunkMapSlack(rest)) {
+            out.push_back({LayoutFile::Map, chain.Expected,
+                           Num(rest) + " bytes behind " + chain.Before + " belong to no map of the index"});
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool WholeMapAt(MapFileReader& file, uint64_t offset, uint64_t& end) {
+    StoredMap map;
+    ReadStoredMap(file, int64_t(offset), map);
+    end = map.End;
+    return map.State == StoredMapState::Whole;
+}
+
+// Where the next map begins: the entry's own offset when a whole map lies there
+// behind nothing but slack, otherwise right behind the map before it.
+bool PlaceNextMap(MapIndexEntry& entry, MapFileReader& file, uint64_t& expected, std::string& reason) {
+    uint64_t end = 0;
+    const auto offset = uint64_t(entry.Offset);
+    if (entry.Offset >= 0 && offset >= expected && IsShrunkMapSlack(offset - expected) &&
+        WholeMapAt(file, offset, end)) {
+        expected = end;
+        return true;
+    }
+    if (expected > uint64_t{INT32_MAX} || !WholeMapAt(file, expected, end)) {
+        reason = "no whole map record lies at " + Num(expected) + ", where " + MapName(entry) + " must begin";
+        return false;
+    }
+    entry.Offset = static_cast<int32_t>(expected);
+    expected = end;
+    return true;
+}
+
+}  // namespace
+
+bool RebuildIndexFromFile(const std::list<MapIndexEntry>& index, MapFileReader& file,
+                          std::list<MapIndexEntry>& rebuilt, std::string& reason) {
+    rebuilt.clear();
+    std::map<uint16_t, int32_t> seen;
+    uint64_t expected = 0;
+    for (MapIndexEntry entry : index) {
+        const auto [first, added] = seen.emplace(entry.Number, entry.Offset);
+        if (!added) {
+            if (first->second == entry.Offset) continue;
+            reason = MapName(entry) + " is listed at two places; which record is which cannot be told";
+            return false;
+        }
+        if (!PlaceNextMap(entry, file, expected, reason)) return false;
+        rebuilt.push_back(entry);
+    }
+    reason.clear();
+    if (expected < file.Size() && !IsShrunkMapSlack(file.Size() - expected)) {
+        // Maps without an entry cannot be given a number; the rest is still set right.
+        reason = Num(file.Size() - expected) + " bytes behind the last map belong to no map of the index";
+    }
+    return true;
+}
