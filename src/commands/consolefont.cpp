@@ -131,7 +131,8 @@ bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& re
     if (!psf.HasTable) {
         // Without a table the glyphs stand in code page order.
         for (uint32_t c = 0; c < 256; ++c) {
-            if (c < psf.Count) CopyGlyph(f, psf, c, font.Glyphs[c]);
+            font.Has[c] = c < psf.Count;
+            if (font.Has[c]) CopyGlyph(f, psf, c, font.Glyphs[c]);
             else font.Glyphs[c] = BoxGlyph, ++font.Missing;
         }
         return true;
@@ -140,7 +141,8 @@ bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& re
     for (uint32_t c = 0; c < 256; ++c) {
         const char32_t cp = c == 0 ? U' ' : platform::Cp437ToUnicode(static_cast<uint8_t>(c));
         const auto found = table.find(cp);
-        if (found != table.end()) {
+        font.Has[c] = found != table.end();
+        if (font.Has[c]) {
             CopyGlyph(f, psf, found->second, font.Glyphs[c]);
         } else {
             font.Glyphs[c] = BoxGlyph;
@@ -150,7 +152,9 @@ bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& re
     return true;
 }
 
-bool FindConsoleFont(const std::vector<std::string>& folders, ConsoleFont& font, std::string& message) {
+namespace {
+
+std::vector<std::string> FontCandidates(const std::vector<std::string>& folders) {
     std::vector<std::string> candidates;
     for (const std::string& folder : folders) {
         for (const char* name : PreferredFonts) candidates.push_back(folder + "/" + name);
@@ -162,16 +166,39 @@ bool FindConsoleFont(const std::vector<std::string>& folders, ConsoleFont& font,
             }
         }
     }
+    return candidates;
+}
+
+bool LoadIfThere(const std::string& path, ConsoleFont& font) {
+    bool isDirectory = false;
+    std::string reason;
+    return platform::DosQueryEntry(path, isDirectory) && !isDirectory && LoadConsoleFont(path, font, reason);
+}
+
+void FillMissing(ConsoleFont& font, const ConsoleFont& other) {
+    for (size_t c = 0; c < 256; ++c) {
+        if (font.Has[c] || !other.Has[c]) continue;
+        font.Glyphs[c] = other.Glyphs[c];
+        font.Has[c] = true;
+        --font.Missing;
+    }
+}
+
+}  // namespace
+
+bool FindConsoleFont(const std::vector<std::string>& folders, ConsoleFont& font, std::string& message) {
+    const std::vector<std::string> candidates = FontCandidates(folders);
     bool found = false;
     for (const std::string& path : candidates) {
-        bool isDirectory = false;
-        if (!platform::DosQueryEntry(path, isDirectory) || isDirectory) continue;
+        if (found && font.Missing == 0) break;
         ConsoleFont candidate;
-        std::string reason;
-        if (!LoadConsoleFont(path, candidate, reason)) continue;
-        if (!found || candidate.Missing < font.Missing) font = candidate;
-        found = true;
-        if (font.Missing == 0) return true;
+        if (!LoadIfThere(path, candidate)) continue;
+        if (found) {
+            FillMissing(font, candidate);
+        } else {
+            font = candidate;
+            found = true;
+        }
     }
     if (!found) {
         message = "no 8 x 16 console font found (looked in";

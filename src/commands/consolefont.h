@@ -9,8 +9,9 @@
 struct ConsoleFont {
     // Row bits of each code page 437 character, the leftmost pixel in bit 7.
     std::array<std::array<uint8_t, 16>, 256> Glyphs{};
-    std::string Path;
-    int Missing = 0;  // characters the font has no glyph for (drawn as a box)
+    std::array<bool, 256> Has{};
+    std::string Path;  // the font the glyphs come from, or most of them
+    int Missing = 0;   // characters no font had a glyph for (drawn as a box)
 };
 
 // The folders searched, and the package that fills them.
@@ -20,6 +21,6 @@ extern const char* const FontPackage;
 // Reads one font file; false, with the reason, when it is no 8 x 16 PSF font.
 bool LoadConsoleFont(const std::string& path, ConsoleFont& font, std::string& reason);
 
-// The best 8 x 16 font in the folders: one covering all of code page 437 is
-// preferred. False, with a message naming the package to install, when none.
+// The 8 x 16 font in the folders that looks most like the VGA's own, with the
+// characters it lacks taken from the other fonts there. False, with a message naming the package to install, when none.
 bool FindConsoleFont(const std::vector<std::string>& folders, ConsoleFont& font, std::string& message);
