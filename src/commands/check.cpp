@@ -165,10 +165,19 @@ void CheckMaps(const std::string& dir, const std::string& worldName, const std::
         out.push_back({mapName, 0, "could not be read"});
         return;
     }
-    AddLayout(worldName, mapName, CheckIndexAgainstFile(world.Index, file), out);
+    const std::vector<LayoutFinding> layout = CheckIndexAgainstFile(world.Index, file);
+    AddLayout(worldName, mapName, layout, out);
     if (!content) return;
+    // A map whose place is in doubt is not read for what it holds: its bytes
+    // may be another map's.
+    std::vector<bool> doubtful(world.Index.size());
+    for (const LayoutFinding& f : layout) {
+        if (f.Entry >= 0) doubtful[size_t(f.Entry)] = true;
+    }
     StoredMap map;
+    size_t position = 0;
     for (const MapIndexEntry& entry : world.Index) {
+        if (doubtful[position++]) continue;
         ReadStoredMap(file, entry.Offset, map);
         if (map.State == StoredMapState::Whole) CheckMapContent(entry, map, items, out);
     }

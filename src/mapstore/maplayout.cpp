@@ -98,11 +98,12 @@ struct ChainState {
     std::string Before = "the start of the file";
 };
 
-void CheckPlace(const MapIndexEntry& entry, uint64_t at, ChainState& chain, std::vector<LayoutFinding>& out) {
-    if (!chain.Known) return;
+// False when the map does not begin where the one before it ends.
+bool CheckPlace(const MapIndexEntry& entry, uint64_t at, ChainState& chain, std::vector<LayoutFinding>& out) {
+    if (!chain.Known) return true;
     const auto offset = uint64_t(entry.Offset);
-    if (offset == chain.Expected) return;
-    if (offset > chain.Expected && IsShrunkMapSlack(offset - chain.Expected)) return;
+    if (offset == chain.Expected) return true;
+    if (offset > chain.Expected && IsShrunkMapSlack(offset - chain.Expected)) return true;
     if (offset < chain.Expected) {
         out.push_back({LayoutFile::World, at,
                        MapName(entry) + " begins at " + Num(offset) + ", inside " + chain.Before +
@@ -112,18 +113,20 @@ void CheckPlace(const MapIndexEntry& entry, uint64_t at, ChainState& chain, std:
                        MapName(entry) + " begins at " + Num(offset) + ", " + Num(offset - chain.Expected) +
                            " bytes behind the end of " + chain.Before + " (at " + Num(chain.Expected) + ")"});
     }
+    return false;
 }
 
 void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file, ChainState& chain,
                     std::vector<LayoutFinding>& out) {
     if (entry.Offset < 0 || uint64_t(entry.Offset) + MapRecordBytes > file.Size()) {
         out.push_back({LayoutFile::World, at,
-                       MapName(entry) + " begins at " + std::to_string(entry.Offset) +
-                           ", where VMAP.DAT (" + Num(file.Size()) + " bytes) holds no whole map record"});
+                       MapName(entry) + " begins at " +
+                           (entry.Offset < 0 ? std::to_string(entry.Offset) : Num(uint64_t(entry.Offset))) +
+                           ", where the map file (" + Num(file.Size()) + " bytes) holds no whole map record"});
         chain.Known = false;
         return;
     }
-    CheckPlace(entry, at, chain, out);
+    const bool placed = CheckPlace(entry, at, chain, out);
     StoredMap map;
     ReadStoredMap(file, entry.Offset, map);
     const auto offset = uint64_t(entry.Offset);
@@ -138,7 +141,8 @@ void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file
     } else if (map.State == StoredMapState::PastEnd) {
         out.push_back({LayoutFile::Map, offset, MapName(entry) + ": the record could not be read"});
     }
-    chain.Known = map.State == StoredMapState::Whole;
+    // Behind a map out of its place the next one cannot be judged by it.
+    chain.Known = placed && map.State == StoredMapState::Whole;
     chain.Expected = map.End;
     chain.Before = MapName(entry);
 }
@@ -158,9 +162,12 @@ std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>&
             out.push_back({LayoutFile::World, at,
                            MapName(entry) + " is listed a second time (first at offset " +
                                Num(first->second.first) + (copy ? ", the same place)" : ", another place)")});
+            out.back().Entry = static_cast<int>(position - 1);
             if (copy) continue;
         }
+        const size_t before = out.size();
         CheckStoredMap(entry, at, file, chain, out);
+        for (size_t i = before; i < out.size(); ++i) out[i].Entry = static_cast<int>(position - 1);
     }
     if (chain.Known && chain.Expected < file.Size()) {
         const uint64_t rest = file.Size() - chain.Expected;

@@ -74,6 +74,7 @@ struct LayoutFinding {
     LayoutFile File = LayoutFile::World;
     uint64_t Offset = 0;
     std::string What;
+    int Entry = -1;  // the position in the index of the map it concerns, if one
 };
 
 // Offset in VWORLD.DAT of the index entry at that position.
