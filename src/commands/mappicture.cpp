@@ -48,12 +48,33 @@ Rgb CellColourFromAfar(const MapCell& cell) {
     return {Mix(fg.R, bg.R, ink), Mix(fg.G, bg.G, ink), Mix(fg.B, bg.B, ink)};
 }
 
+namespace {
+
+// Every character and attribute's colour from afar, worked out once: the atlas
+// looks up 23 million cells in a full world.
+struct FarColours {
+    FarColours() {
+        for (int c = 0; c < 256; ++c)
+            for (int a = 0; a < 256; ++a)
+                Table[size_t(c) * 256 + size_t(a)] =
+                    CellColourFromAfar(MapCell{uint8_t(c), uint8_t(a), 0, 0, 0});
+    }
+    std::vector<Rgb> Table = std::vector<Rgb>(256 * 256);
+};
+
+const Rgb& FarColour(const MapCell& cell) {
+    static const FarColours colours;
+    return colours.Table[size_t{cell.Char} * 256 + cell.Attr];
+}
+
+}  // namespace
+
 void DrawShrunkMap(const MapRecord& map, uint8_t* picture, size_t stride, uint32_t x, uint32_t y) {
     for (uint32_t row = 0; row < AtlasMapHeight; ++row) {
         uint8_t* p = picture + (y + row) * stride + size_t{x} * 3;
         for (uint32_t px = 0; px < AtlasMapWidth; ++px, p += 3) {
-            const Rgb a = CellColourFromAfar(map.Cells[px * 2][row]);
-            const Rgb b = CellColourFromAfar(map.Cells[px * 2 + 1][row]);
+            const Rgb& a = FarColour(map.Cells[px * 2][row]);
+            const Rgb& b = FarColour(map.Cells[px * 2 + 1][row]);
             p[0] = static_cast<uint8_t>((a.R + b.R + 1) / 2);
             p[1] = static_cast<uint8_t>((a.G + b.G + 1) / 2);
             p[2] = static_cast<uint8_t>((a.B + b.B + 1) / 2);

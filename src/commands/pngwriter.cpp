@@ -32,7 +32,8 @@ bool Encode(png_structp png, png_infop info, uint32_t width, uint32_t height, co
                  PNG_FILTER_TYPE_DEFAULT);
     if (fast) {
         png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_strategy(png, 3);  // runs only: pictures of maps are mostly runs
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     png_write_info(png, info);
     for (uint32_t y = 0; y < height; ++y) {

@@ -74,11 +74,14 @@ bool MapFileReader::ReadAt(uint64_t offset, void* to, uint32_t count) {
     return true;
 }
 
-void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map) {
+void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map, bool cells) {
     map.State = StoredMapState::PastEnd;
     map.HotSpots = nullptr;
     map.End = 0;
-    if (offset < 0 || !file.ReadAt(uint64_t(offset), &map.Record, MapRecordBytes)) return;
+    if (offset < 0) return;
+    const uint8_t* record = file.Peek(uint64_t(offset), MapRecordBytes);
+    if (record == nullptr) return;
+    std::memcpy(&map.Record, record, cells ? MapRecordBytes : offsetof(MapRecord, Cells));
     const int16_t count = map.Record.HotSpotCount;
     if (count < 0 || count > MaxStoredHotSpots) {
         map.State = StoredMapState::BadCount;
@@ -128,7 +131,7 @@ void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file
     }
     const bool placed = CheckPlace(entry, at, chain, out);
     StoredMap map;
-    ReadStoredMap(file, entry.Offset, map);
+    ReadStoredMap(file, entry.Offset, map, false);
     const auto offset = uint64_t(entry.Offset);
     if (map.State == StoredMapState::BadCount) {
         out.push_back({LayoutFile::Map, offset + offsetof(MapRecord, HotSpotCount),
@@ -183,7 +186,7 @@ namespace {
 
 bool WholeMapAt(MapFileReader& file, uint64_t offset, uint64_t& end) {
     StoredMap map;
-    ReadStoredMap(file, int64_t(offset), map);
+    ReadStoredMap(file, int64_t(offset), map, false);
     end = map.End;
     return map.State == StoredMapState::Whole;
 }

@@ -61,7 +61,8 @@ struct StoredMap {
 
 // Reads the map that begins at the offset. The hot spots stay valid until the
 // next read through the same reader.
-void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map);
+// With cells false only the record's first fields are read, not its cells.
+void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map, bool cells = true);
 
 // Bytes left behind a map that was the last in the file when it was saved with
 // fewer hot spots than it had: the file keeps its length there, and a new map
