@@ -78,11 +78,10 @@ bool WriteAtlas(const std::string& mapFile, const std::list<MapIndexEntry>& inde
     }
     std::vector<uint8_t> picture(size_t{atlas.Width} * atlas.Height * 3);
     FrameGrid(atlas, picture);
-    StoredMap map;
     for (const MapIndexEntry& entry : maps) {
-        ReadStoredMap(file, entry.Offset, map);
-        if (map.State == StoredMapState::PastEnd) continue;  // no record: the place stays black
-        DrawShrunkMap(map.Record, picture.data(), size_t{atlas.Width} * 3, AtlasX(atlas, ColumnOf(entry.Number)),
+        const uint8_t* record = entry.Offset >= 0 ? file.Peek(uint64_t(entry.Offset), MapRecordBytes) : nullptr;
+        if (record == nullptr) continue;  // no record: the place stays black
+        DrawShrunkMap(record, picture.data(), size_t{atlas.Width} * 3, AtlasX(atlas, ColumnOf(entry.Number)),
                       AtlasY(atlas, RowOf(entry.Number)));
         ++atlas.Maps;
     }

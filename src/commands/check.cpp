@@ -1,5 +1,6 @@
 #include "commands/check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -92,15 +93,30 @@ std::string CellFaultText(int kind, int value, uint32_t items) {
     }
 }
 
-void CheckCells(uint16_t number, uint64_t offset, const MapRecord& record, uint32_t items, Findings& out) {
+// The first look only asks whether any cell is wrong, which is rare; a second
+// one names them.
+bool AnyCellWrong(const uint8_t* cells, uint32_t items) {
+    uint8_t item = 0, special = 0, hard = 0;
+    for (size_t i = 0; i < 1600 * sizeof(MapCell); i += sizeof(MapCell)) {
+        item = std::max(item, cells[i + 2]);
+        special = std::max(special, cells[i + 3]);
+        hard = std::max(hard, cells[i + 4]);
+    }
+    return item > items || special > 5 || hard > 1;
+}
+
+void CheckCells(uint16_t number, uint64_t offset, const uint8_t* record, uint32_t items, Findings& out) {
+    const uint8_t* cells = record + offsetof(MapRecord, Cells);
+    if (!AnyCellWrong(cells, items)) return;
     std::map<std::pair<int, int>, CellFault> faults;
     for (int column = 0; column < 80; ++column) {
         for (int row = 0; row < 20; ++row) {
-            const MapCell& cell = record.Cells[column][row];
-            const uint64_t at = offset + offsetof(MapRecord, Cells) + uint64_t(column * 20 + row) * sizeof(MapCell);
-            if (cell.Item > items) NoteCell(faults, NoItemRecord, cell.Item, at + 2, column + 1, row + 1);
-            if (cell.Special > 5) NoteCell(faults, BadSpecial, cell.Special, at + 3, column + 1, row + 1);
-            if (cell.Hard > 1) NoteCell(faults, BadHard, cell.Hard, at + 4, column + 1, row + 1);
+            const size_t index = size_t(column * 20 + row) * sizeof(MapCell);
+            const uint8_t* cell = cells + index;
+            const uint64_t at = offset + offsetof(MapRecord, Cells) + index;
+            if (cell[2] > items) NoteCell(faults, NoItemRecord, cell[2], at + 2, column + 1, row + 1);
+            if (cell[3] > 5) NoteCell(faults, BadSpecial, cell[3], at + 3, column + 1, row + 1);
+            if (cell[4] > 1) NoteCell(faults, BadHard, cell[4], at + 4, column + 1, row + 1);
         }
     }
     for (const auto& [key, fault] : faults) {
@@ -111,10 +127,10 @@ void CheckCells(uint16_t number, uint64_t offset, const MapRecord& record, uint3
     }
 }
 
-void CheckHotSpots(uint16_t number, uint64_t offset, const StoredMap& map, Findings& out) {
-    for (int i = 0; i < map.Record.HotSpotCount; ++i) {
+void CheckHotSpots(uint16_t number, uint64_t offset, int16_t count, const uint8_t* spots, Findings& out) {
+    for (int i = 0; i < count; ++i) {
         HotSpot spot;
-        std::memcpy(&spot, map.HotSpots + StoredHotSpotBytes * uint32_t(i), sizeof spot);
+        std::memcpy(&spot, spots + StoredHotSpotBytes * uint32_t(i), sizeof spot);
         const uint64_t at = offset + MapRecordBytes + StoredHotSpotBytes * uint64_t(i);
         if (spot.Column < 1 || spot.Column > 80 || spot.Row < 1 || spot.Row > 20) {
             out.push_back({"VMAP.DAT", at,
@@ -129,19 +145,23 @@ void CheckHotSpots(uint16_t number, uint64_t offset, const StoredMap& map, Findi
     }
 }
 
-void CheckMapContent(const MapIndexEntry& entry, const StoredMap& map, uint32_t items, Findings& out) {
+void CheckMapContent(const MapIndexEntry& entry, const uint8_t* record, const uint8_t* spots, uint32_t items,
+                     Findings& out) {
     const auto offset = uint64_t(entry.Offset);
-    if (map.Record.Name.Length > 20) {
+    const uint8_t nameLength = record[offsetof(MapRecord, Name)];
+    const uint8_t kreLength = record[offsetof(MapRecord, RandomKre)];
+    if (nameLength > 20) {
         out.push_back({"VMAP.DAT", offset,
-                       MapName(entry.Number) + ": the name's length " + Num(map.Record.Name.Length) + " is more than 20"});
+                       MapName(entry.Number) + ": the name's length " + Num(nameLength) + " is more than 20"});
     }
-    if (map.Record.RandomKre.Length > 17) {
+    if (kreLength > 17) {
         out.push_back({"VMAP.DAT", offset + offsetof(MapRecord, RandomKre),
-                       MapName(entry.Number) + ": the random KRE's length " + Num(map.Record.RandomKre.Length) +
-                           " is more than 17"});
+                       MapName(entry.Number) + ": the random KRE's length " + Num(kreLength) + " is more than 17"});
     }
-    CheckCells(entry.Number, offset, map.Record, items, out);
-    CheckHotSpots(entry.Number, offset, map, out);
+    int16_t count = 0;
+    std::memcpy(&count, record + offsetof(MapRecord, HotSpotCount), sizeof count);
+    CheckCells(entry.Number, offset, record, items, out);
+    CheckHotSpots(entry.Number, offset, count, spots, out);
 }
 
 void AddLayout(const std::string& worldName, const std::string& mapName, const std::vector<LayoutFinding>& layout,
@@ -153,7 +173,7 @@ void AddLayout(const std::string& worldName, const std::string& mapName, const s
 
 // The index of the world file against its map file, and what each map holds.
 void CheckMaps(const std::string& dir, const std::string& worldName, const std::string& mapName,
-               const StoredWorld& world, uint32_t items, bool content, Findings& out) {
+               const StoredWorld& world, uint32_t items, bool checkContent, Findings& out) {
     MapFileReader file;
     if (!FileExists(dir + mapName)) {
         if (!world.Index.empty()) {
@@ -165,22 +185,15 @@ void CheckMaps(const std::string& dir, const std::string& worldName, const std::
         out.push_back({mapName, 0, "could not be read"});
         return;
     }
-    const std::vector<LayoutFinding> layout = CheckIndexAgainstFile(world.Index, file);
+    // Maps whose place is in doubt are not read for what they hold (their bytes
+    // may be another map's): only those the layout check finds in place.
+    Findings content;
+    const std::vector<LayoutFinding> layout = CheckIndexAgainstFile(
+        world.Index, file, [&](const MapIndexEntry& entry, const uint8_t* record, const uint8_t* spots) {
+            if (checkContent) CheckMapContent(entry, record, spots, items, content);
+        });
     AddLayout(worldName, mapName, layout, out);
-    if (!content) return;
-    // A map whose place is in doubt is not read for what it holds: its bytes
-    // may be another map's.
-    std::vector<bool> doubtful(world.Index.size());
-    for (const LayoutFinding& f : layout) {
-        if (f.Entry >= 0) doubtful[size_t(f.Entry)] = true;
-    }
-    StoredMap map;
-    size_t position = 0;
-    for (const MapIndexEntry& entry : world.Index) {
-        if (doubtful[position++]) continue;
-        ReadStoredMap(file, entry.Offset, map);
-        if (map.State == StoredMapState::Whole) CheckMapContent(entry, map, items, out);
-    }
+    out.insert(out.end(), content.begin(), content.end());
 }
 
 uint32_t CheckItemFile(const std::string& dir, Findings& out) {

@@ -1,5 +1,7 @@
 #include "commands/mappicture.h"
 
+#include <cstddef>
+
 namespace {
 
 // Out of 8: how much of its cell a character's ink covers.
@@ -62,19 +64,24 @@ struct FarColours {
     std::vector<Rgb> Table = std::vector<Rgb>(256 * 256);
 };
 
-const Rgb& FarColour(const MapCell& cell) {
+const Rgb* FarColourTable() {
     static const FarColours colours;
-    return colours.Table[size_t{cell.Char} * 256 + cell.Attr];
+    return colours.Table.data();
 }
 
 }  // namespace
 
-void DrawShrunkMap(const MapRecord& map, uint8_t* picture, size_t stride, uint32_t x, uint32_t y) {
+void DrawShrunkMap(const uint8_t* record, uint8_t* picture, size_t stride, uint32_t x, uint32_t y) {
+    const Rgb* table = FarColourTable();
+    const uint8_t* cells = record + offsetof(MapRecord, Cells);
+    constexpr size_t ColumnBytes = 20 * sizeof(MapCell);
     for (uint32_t row = 0; row < AtlasMapHeight; ++row) {
         uint8_t* p = picture + (y + row) * stride + size_t{x} * 3;
-        for (uint32_t px = 0; px < AtlasMapWidth; ++px, p += 3) {
-            const Rgb& a = FarColour(map.Cells[px * 2][row]);
-            const Rgb& b = FarColour(map.Cells[px * 2 + 1][row]);
+        const uint8_t* left = cells + row * sizeof(MapCell);
+        for (uint32_t px = 0; px < AtlasMapWidth; ++px, p += 3, left += 2 * ColumnBytes) {
+            const uint8_t* right = left + ColumnBytes;
+            const Rgb& a = table[size_t{left[0]} * 256 + left[1]];
+            const Rgb& b = table[size_t{right[0]} * 256 + right[1]];
             p[0] = static_cast<uint8_t>((a.R + b.R + 1) / 2);
             p[1] = static_cast<uint8_t>((a.G + b.G + 1) / 2);
             p[2] = static_cast<uint8_t>((a.B + b.B + 1) / 2);

@@ -23,5 +23,6 @@ inline constexpr uint32_t AtlasMapHeight = MapPictureHeight / AtlasScale;
 // as much of the foreground as the character covers.
 Rgb CellColourFromAfar(const MapCell& cell);
 
-// Draws the shrunk map into the RGB picture at (x, y), rows `stride` bytes apart.
-void DrawShrunkMap(const MapRecord& map, uint8_t* picture, size_t stride, uint32_t x, uint32_t y);
+// Draws the shrunk map, from its record as stored, into the RGB picture at
+// (x, y), rows `stride` bytes apart.
+void DrawShrunkMap(const uint8_t* record, uint8_t* picture, size_t stride, uint32_t x, uint32_t y);

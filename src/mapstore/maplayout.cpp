@@ -11,8 +11,9 @@ namespace {
 
 using platform::DosOk;
 
-// Large enough that a hundred-megabyte map file takes a hundred reads.
-constexpr uint32_t WindowCapacity = 1u << 20;
+// Small enough to stay in the processor's cache while it is looked at, large
+// enough that a hundred-megabyte map file takes few reads.
+constexpr uint32_t WindowCapacity = 256u << 10;
 constexpr uint32_t WorldHeaderBytes = sizeof(WorldHeaderRecord);
 constexpr uint32_t IndexEntryBytes = sizeof(MapIndexEntry);
 constexpr uint64_t MaxSlack = uint64_t{MaxStoredHotSpots} * StoredHotSpotBytes;
@@ -77,6 +78,7 @@ bool MapFileReader::ReadAt(uint64_t offset, void* to, uint32_t count) {
 void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map, bool cells) {
     map.State = StoredMapState::PastEnd;
     map.HotSpots = nullptr;
+    map.Bytes = nullptr;
     map.End = 0;
     if (offset < 0) return;
     const uint8_t* record = file.Peek(uint64_t(offset), MapRecordBytes);
@@ -88,9 +90,10 @@ void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map, bool cel
         return;
     }
     map.End = uint64_t(offset) + StoredMapBytes(count);
-    const auto spotBytes = static_cast<uint32_t>(StoredHotSpotBytes * uint32_t(count));
-    map.HotSpots = file.Peek(uint64_t(offset) + MapRecordBytes, spotBytes);
-    map.State = map.HotSpots != nullptr ? StoredMapState::Whole : StoredMapState::CutShort;
+    // The record and its hot spots in one piece, so that both stay valid together.
+    map.Bytes = file.Peek(uint64_t(offset), static_cast<uint32_t>(map.End - uint64_t(offset)));
+    map.HotSpots = map.Bytes != nullptr ? map.Bytes + MapRecordBytes : nullptr;
+    map.State = map.Bytes != nullptr ? StoredMapState::Whole : StoredMapState::CutShort;
 }
 
 namespace {
@@ -120,7 +123,7 @@ bool CheckPlace(const MapIndexEntry& entry, uint64_t at, ChainState& chain, std:
 }
 
 void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file, ChainState& chain,
-                    std::vector<LayoutFinding>& out) {
+                    std::vector<LayoutFinding>& out, const PlacedMapVisitor& visit) {
     if (entry.Offset < 0 || uint64_t(entry.Offset) + MapRecordBytes > file.Size()) {
         out.push_back({LayoutFile::World, at,
                        MapName(entry) + " begins at " +
@@ -144,6 +147,7 @@ void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file
     } else if (map.State == StoredMapState::PastEnd) {
         out.push_back({LayoutFile::Map, offset, MapName(entry) + ": the record could not be read"});
     }
+    if (visit && placed && map.State == StoredMapState::Whole) visit(entry, map.Bytes, map.HotSpots);
     // Behind a map out of its place the next one cannot be judged by it.
     chain.Known = placed && map.State == StoredMapState::Whole;
     chain.Expected = map.End;
@@ -152,7 +156,8 @@ void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file
 
 }  // namespace
 
-std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>& index, MapFileReader& file) {
+std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>& index, MapFileReader& file,
+                                                 const PlacedMapVisitor& visit) {
     std::vector<LayoutFinding> out;
     std::map<uint16_t, std::pair<uint64_t, int32_t>> seen;  // number -> entry offset, map offset
     ChainState chain;
@@ -169,7 +174,7 @@ std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>&
             if (copy) continue;
         }
         const size_t before = out.size();
-        CheckStoredMap(entry, at, file, chain, out);
+        CheckStoredMap(entry, at, file, chain, out, visit);
         for (size_t i = before; i < out.size(); ++i) out[i].Entry = static_cast<int>(position - 1);
     }
     if (chain.Known && chain.Expected < file.Size()) {

@@ -5,6 +5,7 @@
 // world check, its repair and the exports of whole worlds read the file
 // through here; nothing else works out where records lie.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -55,12 +56,13 @@ enum class StoredMapState {
 struct StoredMap {
     StoredMapState State = StoredMapState::PastEnd;
     MapRecord Record;                 // read whenever the record itself is whole
+    const uint8_t* Bytes = nullptr;     // the record as stored, for Whole
     const uint8_t* HotSpots = nullptr;  // Record.HotSpotCount records, for Whole
     uint64_t End = 0;                 // where the map ends, for Whole
 };
 
-// Reads the map that begins at the offset. The hot spots stay valid until the
-// next read through the same reader.
+// Reads the map that begins at the offset. Bytes and HotSpots stay valid until
+// the next read through the same reader.
 // With cells false only the record's first fields are read, not its cells.
 void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map, bool cells = true);
 
@@ -86,7 +88,13 @@ uint64_t IndexEntryOffset(size_t position);
 // (or behind the slack a shrunk map left), no map number twice, every record
 // with a count a map can have and its hot spots inside the file, and nothing
 // behind the last map but such slack.
-std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>& index, MapFileReader& file);
+//
+// Each map found whole in its place is handed to `visit` as it is passed, with
+// the bytes of its record and of its hot spots (valid during the call), so
+// that a look at what the maps hold takes the same single pass over the file.
+using PlacedMapVisitor = std::function<void(const MapIndexEntry& entry, const uint8_t* record, const uint8_t* hotSpots)>;
+std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>& index, MapFileReader& file,
+                                                 const PlacedMapVisitor& visit = {});
 
 // The index with its offsets taken from the records the file really holds,
 // walked from its start map by map, each map's length known from its count.
