@@ -164,7 +164,10 @@ std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>&
     size_t position = 0;
     for (const MapIndexEntry& entry : index) {
         const uint64_t at = IndexEntryOffset(position++);
-        const auto [first, added] = seen.emplace(entry.Number, std::make_pair(at, entry.Offset));
+        // Copies: the record's fields are packed, and may not be bound to.
+        const uint16_t number = entry.Number;
+        const int32_t offset = entry.Offset;
+        const auto [first, added] = seen.emplace(number, std::make_pair(at, offset));
         if (!added) {
             const bool copy = first->second.second == entry.Offset;
             out.push_back({LayoutFile::World, at,
@@ -223,7 +226,9 @@ bool RebuildIndexFromFile(const std::list<MapIndexEntry>& index, MapFileReader& 
     std::map<uint16_t, int32_t> seen;
     uint64_t expected = 0;
     for (MapIndexEntry entry : index) {
-        const auto [first, added] = seen.emplace(entry.Number, entry.Offset);
+        const uint16_t number = entry.Number;
+        const int32_t offset = entry.Offset;
+        const auto [first, added] = seen.emplace(number, offset);
         if (!added) {
             if (first->second == entry.Offset) continue;
             reason = MapName(entry) + " is listed at two places; which record is which cannot be told";

@@ -205,12 +205,12 @@ TEST_F(CheckTest, RepairedIndexPlacesEveryMapWhereTheEditorReadsIt) {
     LoadWorld();
     const std::vector<int32_t> offsets{0, 8089, 16132};
     size_t i = 0;
-    for (const MapIndexEntry& entry : MapIndex) EXPECT_EQ(entry.Offset, offsets[i++]);
+    for (const MapIndexEntry& entry : MapIndex) EXPECT_EQ(int32_t{entry.Offset}, offsets[i++]);
     ASSERT_TRUE(ReadMap(2));
     EXPECT_EQ(CurMap.Cells[0][0].Char, 'b');
     ASSERT_TRUE(ReadMap(3));
     EXPECT_EQ(CurMap.Cells[79][19].Char, 'c');
-    EXPECT_EQ(CurMap.HotSpotCount, 1);
+    EXPECT_EQ(int16_t{CurMap.HotSpotCount}, 1);
 }
 
 TEST_F(CheckTest, ALastMapSavedWithFewerHotSpotsLeavesNoFinding) {
