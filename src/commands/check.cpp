@@ -28,11 +28,13 @@ std::string Num(uint64_t value) {
     return IntToGroupedText(static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX)));
 }
 
+std::string ByteCount(uint64_t n) { return Num(n) + (n == 1 ? " byte" : " bytes"); }
+
 std::string MapName(uint16_t number) { return "map " + Num(number); }
 
 void CheckHeader(const std::string& file, const StoredWorld& world, Findings& out) {
     if (!world.HeaderWhole) {
-        out.push_back({file, 0, Num(world.Bytes.size()) + " bytes, shorter than the 3,226-byte world header"});
+        out.push_back({file, 0, ByteCount(world.Bytes.size()) + ", shorter than the 3,226-byte world header"});
         return;
     }
     const WorldHeaderRecord& header = world.Header;
@@ -63,7 +65,7 @@ void CheckIndexFields(const std::string& file, const StoredWorld& world, Finding
     }
     if (world.StrayBytes > 0) {
         out.push_back({file, IndexEntryOffset(world.Index.size()),
-                       Num(world.StrayBytes) + " bytes behind the last whole index entry"});
+                       ByteCount(world.StrayBytes) + " behind the last whole index entry"});
     }
 }
 
@@ -201,7 +203,7 @@ uint32_t CheckItemFile(const std::string& dir, Findings& out) {
     if (!items.Readable) out.push_back({"ITEMS.DAT", 0, "could not be read"});
     if (items.StrayBytes() > 0) {
         out.push_back({"ITEMS.DAT", uint64_t{items.Records()} * ItemRecordBytes,
-                       Num(items.StrayBytes()) + " bytes behind the last whole item record (records are 28 bytes)"});
+                       ByteCount(items.StrayBytes()) + " behind the last whole item record (records are 28 bytes)"});
     }
     return items.Records();
 }
@@ -215,7 +217,7 @@ void CheckPositionFile(const std::string& dir, Findings& out) {
         return;
     }
     if (bytes.size() != 6) {
-        out.push_back({name, 0, Num(bytes.size()) + " bytes, not 6"});
+        out.push_back({name, 0, ByteCount(bytes.size()) + ", not 6"});
         if (bytes.size() < 6) return;
     }
     const auto column = uint16_t(bytes[0] | bytes[1] << 8);

@@ -20,6 +20,8 @@ constexpr uint64_t MaxSlack = uint64_t{MaxStoredHotSpots} * StoredHotSpotBytes;
 
 std::string Num(uint64_t value) { return IntToGroupedText(static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX))); }
 
+std::string ByteCount(uint64_t n) { return Num(n) + (n == 1 ? " byte" : " bytes"); }
+
 std::string MapName(const MapIndexEntry& entry) { return "map " + Num(entry.Number); }
 
 }  // namespace
@@ -116,8 +118,8 @@ bool CheckPlace(const MapIndexEntry& entry, uint64_t at, ChainState& chain, std:
                            " (which ends at " + Num(chain.Expected) + ")"});
     } else {
         out.push_back({LayoutFile::World, at,
-                       MapName(entry) + " begins at " + Num(offset) + ", " + Num(offset - chain.Expected) +
-                           " bytes behind the end of " + chain.Before + " (at " + Num(chain.Expected) + ")"});
+                       MapName(entry) + " begins at " + Num(offset) + ", " + ByteCount(offset - chain.Expected) +
+                           " behind the end of " + chain.Before + " (at " + Num(chain.Expected) + ")"});
     }
     return false;
 }
@@ -128,7 +130,7 @@ void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file
         out.push_back({LayoutFile::World, at,
                        MapName(entry) + " begins at " +
                            (entry.Offset < 0 ? std::to_string(entry.Offset) : Num(uint64_t(entry.Offset))) +
-                           ", where the map file (" + Num(file.Size()) + " bytes) holds no whole map record"});
+                           ", where the map file (" + ByteCount(file.Size()) + ") holds no whole map record"});
         chain.Known = false;
         return;
     }
@@ -184,7 +186,7 @@ std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>&
         const uint64_t rest = file.Size() - chain.Expected;
         if (!IsShrunkMapSlack(rest)) {
             out.push_back({LayoutFile::Map, chain.Expected,
-                           Num(rest) + " bytes behind " + chain.Before + " belong to no map of the index"});
+                           ByteCount(rest) + " behind " + chain.Before + " belong to no map of the index"});
         }
     }
     return out;
@@ -240,7 +242,7 @@ bool RebuildIndexFromFile(const std::list<MapIndexEntry>& index, MapFileReader& 
     reason.clear();
     if (expected < file.Size() && !IsShrunkMapSlack(file.Size() - expected)) {
         // Maps without an entry cannot be given a number; the rest is still set right.
-        reason = Num(file.Size() - expected) + " bytes behind the last map belong to no map of the index";
+        reason = ByteCount(file.Size() - expected) + " behind the last map belong to no map of the index";
     }
     return true;
 }

@@ -99,7 +99,7 @@ const Damage Damages[] = {
          w.Patch("VMAP.DAT", CommandWorld::CellByte(8089, 5, 6, 2), {7});
          w.Patch("VMAP.DAT", CommandWorld::CellByte(8089, 4, 2, 2), {2});  // has its record
      },
-     {"WORLD1/ITEMS.DAT: offset 56: 1 bytes behind the last whole item record (records are 28 bytes)",
+     {"WORLD1/ITEMS.DAT: offset 56: 1 byte behind the last whole item record (records are 28 bytes)",
       "WORLD1/VMAP.DAT: offset " + N(8089 + 43 + 2) +
           ": map 2, column 1, row 1: item 3 has no record in ITEMS.DAT (which holds 2)",
       "WORLD1/VMAP.DAT: offset " + N(8089 + 43 + 200 + 15 + 2) +
