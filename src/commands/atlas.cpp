@@ -32,14 +32,15 @@ std::vector<MapIndexEntry> MapsInFileOrder(const std::list<MapIndexEntry>& index
 }
 
 void FrameGrid(const AtlasResult& atlas, std::vector<uint8_t>& picture) {
-    const size_t stride = size_t{atlas.Width} * 3;
+    const size_t stride = atlas.Width;
+    const uint8_t grey = AtlasColourIndex({AtlasGridGrey, AtlasGridGrey, AtlasGridGrey});
     for (uint16_t row = atlas.FirstRow; row <= atlas.LastRow + 1; ++row) {
         const uint32_t y = AtlasY(atlas, row) - 1;
-        std::memset(picture.data() + y * stride, AtlasGridGrey, stride);
+        std::memset(picture.data() + y * stride, grey, stride);
     }
     for (uint32_t y = 0; y < atlas.Height; ++y) {
         for (uint16_t column = atlas.FirstColumn; column <= atlas.LastColumn + 1; ++column) {
-            std::memset(picture.data() + y * stride + (AtlasX(atlas, column) - 1) * 3, AtlasGridGrey, 3);
+            picture[y * stride + AtlasX(atlas, column) - 1] = grey;
         }
     }
 }
@@ -76,17 +77,18 @@ bool WriteAtlas(const std::string& mapFile, const std::list<MapIndexEntry>& inde
         reason = "VMAP.DAT cannot be read";
         return false;
     }
-    std::vector<uint8_t> picture(size_t{atlas.Width} * atlas.Height * 3);
+    // Palette index 0 is black: places without a map stay black.
+    std::vector<uint8_t> picture(size_t{atlas.Width} * atlas.Height);
     FrameGrid(atlas, picture);
     for (const MapIndexEntry& entry : maps) {
         const uint8_t* record = entry.Offset >= 0 ? file.Peek(uint64_t(entry.Offset), MapRecordBytes) : nullptr;
         if (record == nullptr) continue;  // no record: the place stays black
-        DrawShrunkMap(record, picture.data(), size_t{atlas.Width} * 3, AtlasX(atlas, ColumnOf(entry.Number)),
+        DrawShrunkMap(record, picture.data(), atlas.Width, AtlasX(atlas, ColumnOf(entry.Number)),
                       AtlasY(atlas, RowOf(entry.Number)));
         ++atlas.Maps;
     }
-    const size_t stride = size_t{atlas.Width} * 3;
-    return WritePng(pngPath, atlas.Width, atlas.Height,
-                    [&](uint32_t y, uint8_t* row) { std::memcpy(row, picture.data() + y * stride, stride); }, true,
-                    reason);
+    const size_t stride = atlas.Width;
+    const PngLayout layout{atlas.Width, atlas.Height, AtlasPalette(), true};
+    return WritePng(pngPath, layout,
+                    [&](uint32_t y, uint8_t* row) { std::memcpy(row, picture.data() + y * stride, stride); }, reason);
 }

@@ -92,9 +92,9 @@ int ExportPng(const std::string& path, std::ostream& out, std::ostream& err) {
     const std::vector<uint8_t> picture = DrawMapPicture(CurMap, font);
     std::string reason;
     const size_t stride = size_t{MapPictureWidth} * 3;
-    if (!WritePng(path, MapPictureWidth, MapPictureHeight,
-                  [&](uint32_t y, uint8_t* row) { std::copy_n(picture.data() + y * stride, stride, row); }, false,
-                  reason)) {
+    const PngLayout layout{MapPictureWidth, MapPictureHeight, {}, false};
+    if (!WritePng(path, layout,
+                  [&](uint32_t y, uint8_t* row) { std::copy_n(picture.data() + y * stride, stride, row); }, reason)) {
         err << "tessamir export: " << path << ' ' << reason << '\n';
         return 1;
     }

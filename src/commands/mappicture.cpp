@@ -1,6 +1,7 @@
 #include "commands/mappicture.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace {
 
@@ -71,20 +72,55 @@ const Rgb* FarColourTable() {
 
 }  // namespace
 
+std::vector<Rgb> AtlasPalette() {
+    std::vector<Rgb> palette;
+    for (uint8_t r : AtlasLevels)
+        for (uint8_t g : AtlasLevels)
+            for (uint8_t b : AtlasLevels) palette.push_back({r, g, b});
+    return palette;
+}
+
+namespace {
+
+struct LevelTable {
+    LevelTable() {
+        for (int v = 0; v < 256; ++v) {
+            size_t best = 0;
+            for (size_t i = 1; i < AtlasLevels.size(); ++i) {
+                if (std::abs(v - AtlasLevels[i]) < std::abs(v - AtlasLevels[best])) best = i;
+            }
+            Nearest[size_t(v)] = static_cast<uint8_t>(best);
+        }
+    }
+    std::array<uint8_t, 256> Nearest{};
+};
+
+const std::array<uint8_t, 256>& NearestLevels() {
+    static const LevelTable table;
+    return table.Nearest;
+}
+
+}  // namespace
+
+uint8_t AtlasColourIndex(const Rgb& c) {
+    const auto& level = NearestLevels();
+    constexpr size_t n = AtlasLevels.size();
+    return static_cast<uint8_t>((level[c.R] * n + level[c.G]) * n + level[c.B]);
+}
+
 void DrawShrunkMap(const uint8_t* record, uint8_t* picture, size_t stride, uint32_t x, uint32_t y) {
     const Rgb* table = FarColourTable();
     const uint8_t* cells = record + offsetof(MapRecord, Cells);
     constexpr size_t ColumnBytes = 20 * sizeof(MapCell);
     for (uint32_t row = 0; row < AtlasMapHeight; ++row) {
-        uint8_t* p = picture + (y + row) * stride + size_t{x} * 3;
+        uint8_t* p = picture + (y + row) * stride + x;
         const uint8_t* left = cells + row * sizeof(MapCell);
-        for (uint32_t px = 0; px < AtlasMapWidth; ++px, p += 3, left += 2 * ColumnBytes) {
+        for (uint32_t px = 0; px < AtlasMapWidth; ++px, ++p, left += 2 * ColumnBytes) {
             const uint8_t* right = left + ColumnBytes;
             const Rgb& a = table[size_t{left[0]} * 256 + left[1]];
             const Rgb& b = table[size_t{right[0]} * 256 + right[1]];
-            p[0] = static_cast<uint8_t>((a.R + b.R + 1) / 2);
-            p[1] = static_cast<uint8_t>((a.G + b.G + 1) / 2);
-            p[2] = static_cast<uint8_t>((a.B + b.B + 1) / 2);
+            *p = AtlasColourIndex({static_cast<uint8_t>((a.R + b.R + 1) / 2), static_cast<uint8_t>((a.G + b.G + 1) / 2),
+                                   static_cast<uint8_t>((a.B + b.B + 1) / 2)});
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A map drawn as pixels: whole with a console font, or shrunk for the atlas.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,13 @@ inline constexpr uint32_t AtlasMapHeight = MapPictureHeight / AtlasScale;
 // as much of the foreground as the character covers.
 Rgb CellColourFromAfar(const MapCell& cell);
 
-// Draws the shrunk map, from its record as stored, into the RGB picture at
-// (x, y), rows `stride` bytes apart.
+// The atlas is a picture of palette colours, a third of the size of one in
+// RGB: six levels a channel, among them the four the VGA colours are made of,
+// so that those come out exact and mixes to the nearest level.
+inline constexpr std::array<uint8_t, 6> AtlasLevels{0x00, 0x2B, 0x55, 0x80, 0xAA, 0xFF};
+std::vector<Rgb> AtlasPalette();
+uint8_t AtlasColourIndex(const Rgb& colour);
+
+// Draws the shrunk map, from its record as stored, into the picture of palette
+// indexes at (x, y), rows `stride` bytes apart.
 void DrawShrunkMap(const uint8_t* record, uint8_t* picture, size_t stride, uint32_t x, uint32_t y);

@@ -25,18 +25,20 @@ void FlushNothing(png_structp) {}
 
 // Everything libpng may jump out of lies in here, with no object that needs
 // its destructor run: row holds plain bytes owned by the caller.
-bool Encode(png_structp png, png_infop info, uint32_t width, uint32_t height, const PngRowSource& rows,
-            bool fast, uint8_t* row) {
+bool Encode(png_structp png, png_infop info, const PngLayout& layout, const png_color* palette,
+            const PngRowSource& rows, uint8_t* row) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (fast) {
+    const bool indexed = !layout.Palette.empty();
+    png_set_IHDR(png, info, layout.Width, layout.Height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png, info, palette, static_cast<int>(layout.Palette.size()));
+    if (layout.Fast) {
         png_set_compression_level(png, 1);
         png_set_compression_strategy(png, 3);  // runs only: pictures of maps are mostly runs
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     png_write_info(png, info);
-    for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t y = 0; y < layout.Height; ++y) {
         rows(y, row);
         png_write_row(png, row);
     }
@@ -46,8 +48,11 @@ bool Encode(png_structp png, png_infop info, uint32_t width, uint32_t height, co
 
 }  // namespace
 
-bool WritePng(const std::string& path, uint32_t width, uint32_t height, const PngRowSource& rows, bool fast,
-              std::string& reason) {
+bool WritePng(const std::string& path, const PngLayout& layout, const PngRowSource& rows, std::string& reason) {
+    if (layout.Palette.size() > 256) {
+        reason = "has too many colours for a palette";
+        return false;
+    }
     Sink sink;
     if (platform::DosCreate(path, sink.File) != platform::DosOk) {
         reason = "cannot be created";
@@ -57,9 +62,11 @@ bool WritePng(const std::string& path, uint32_t width, uint32_t height, const Pn
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     bool written = false;
     if (info != nullptr) {
-        std::vector<uint8_t> row(size_t{width} * 3);
+        std::vector<uint8_t> row(size_t{layout.Width} * (layout.Palette.empty() ? 3 : 1));
+        std::vector<png_color> palette;
+        for (const Rgb& c : layout.Palette) palette.push_back({c.R, c.G, c.B});
         png_set_write_fn(png, &sink, WriteBytes, FlushNothing);
-        written = Encode(png, info, width, height, rows, fast, row.data());
+        written = Encode(png, info, layout, palette.data(), rows, row.data());
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (written) written = platform::DosFlush(sink.File) == platform::DosOk;

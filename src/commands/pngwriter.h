@@ -4,10 +4,19 @@
 #include <functional>
 #include <string>
 
-// Fills one row of width RGB triples.
-using PngRowSource = std::function<void(uint32_t row, uint8_t* rgb)>;
+#include <vector>
+
+#include "commands/vgacolours.h"
+
+// Fills one row of width RGB triples, or of width palette indexes.
+using PngRowSource = std::function<void(uint32_t row, uint8_t* pixels)>;
+
+struct PngLayout {
+    uint32_t Width = 0, Height = 0;
+    std::vector<Rgb> Palette;  // empty for RGB pixels
+    bool Fast = false;         // trades size for time
+};
 
 // Writes the picture row by row; false, with the reason, when the file could
-// not be written whole (a partial file is removed). fast trades size for time.
-bool WritePng(const std::string& path, uint32_t width, uint32_t height, const PngRowSource& rows, bool fast,
-              std::string& reason);
+// not be written whole (a partial file is removed).
+bool WritePng(const std::string& path, const PngLayout& layout, const PngRowSource& rows, std::string& reason);

@@ -170,6 +170,15 @@ TEST_F(ExportTest, PngWithoutAnyConsoleFontNamesThePackage) {
     EXPECT_FALSE(Exists("lair.png"));
 }
 
+TEST(AtlasColours, VgaColoursAreExactAndMixesGoToTheNearestLevel) {
+    const std::vector<Rgb> palette = AtlasPalette();
+    ASSERT_LE(palette.size(), 256u);
+    for (const Rgb& vga : VgaPalette) EXPECT_EQ(palette[AtlasColourIndex(vga)], vga);
+    EXPECT_EQ(palette[AtlasColourIndex({0x60, 0x10, 0xE0})], (Rgb{0x55, 0x00, 0xFF}));
+    EXPECT_EQ(palette[AtlasColourIndex({0x00, 0x00, 0x00})], (Rgb{0, 0, 0}));
+    EXPECT_EQ(AtlasColourIndex({0, 0, 0}), 0) << "an empty place of the grid is black";
+}
+
 TEST(ConsoleFontFile, Psf2FontWithoutTableAndBrokenFiles) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tessamir-font-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -223,10 +232,13 @@ TEST_F(ExportTest, AtlasShowsEveryMapInItsPlaceWithAGridBetween) {
     EXPECT_EQ(picture.At(41 + 1 + 10, 42 + 1 + 10), (Rgb{0xFF, 0x55, 0x55}));
     // Row 2 holds no map: black.
     EXPECT_EQ(picture.At(10, 21 + 10), (Rgb{0, 0, 0}));
-    // Map 1 is 'a' in yellow on blue: a mix, more blue than yellow.
+    // Map 1 is 'a' in yellow on blue: a mix, more blue than yellow, to the
+    // nearest colour of the atlas's palette.
     const Rgb mix = picture.At(10, 10);
-    EXPECT_EQ(mix, CellColourFromAfar(MapCell{'a', 0x1E, 0, 0, 0}));
+    const Rgb far = CellColourFromAfar(MapCell{'a', 0x1E, 0, 0, 0});
+    EXPECT_EQ(mix, AtlasPalette()[AtlasColourIndex(far)]);
     EXPECT_GT(mix.B, mix.R);
+    EXPECT_NE(mix, (Rgb{0x00, 0x00, 0xAA}));
 }
 
 // The page in a real browser: headless Chromium takes a screenshot, and the
