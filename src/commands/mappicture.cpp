@@ -108,8 +108,26 @@ uint8_t AtlasColourIndex(const Rgb& c) {
     return static_cast<uint8_t>((level[c.R] * n + level[c.G]) * n + level[c.B]);
 }
 
+namespace {
+
+// The palette index of each character and attribute seen from afar.
+const uint8_t* FarIndexTable() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(256 * 256);
+        const Rgb* colours = FarColourTable();
+        for (size_t i = 0; i < t.size(); ++i) t[i] = AtlasColourIndex(colours[i]);
+        return t;
+    }();
+    return table.data();
+}
+
+}  // namespace
+
 void DrawShrunkMap(const uint8_t* record, uint8_t* picture, size_t stride, uint32_t x, uint32_t y) {
-    const Rgb* table = FarColourTable();
+    const Rgb* colours = FarColourTable();
+    const uint8_t* indexes = FarIndexTable();
+    const auto& level = NearestLevels();
+    constexpr size_t n = AtlasLevels.size();
     const uint8_t* cells = record + offsetof(MapRecord, Cells);
     constexpr size_t ColumnBytes = 20 * sizeof(MapCell);
     for (uint32_t row = 0; row < AtlasMapHeight; ++row) {
@@ -117,10 +135,16 @@ void DrawShrunkMap(const uint8_t* record, uint8_t* picture, size_t stride, uint3
         const uint8_t* left = cells + row * sizeof(MapCell);
         for (uint32_t px = 0; px < AtlasMapWidth; ++px, ++p, left += 2 * ColumnBytes) {
             const uint8_t* right = left + ColumnBytes;
-            const Rgb& a = table[size_t{left[0]} * 256 + left[1]];
-            const Rgb& b = table[size_t{right[0]} * 256 + right[1]];
-            *p = AtlasColourIndex({static_cast<uint8_t>((a.R + b.R + 1) / 2), static_cast<uint8_t>((a.G + b.G + 1) / 2),
-                                   static_cast<uint8_t>((a.B + b.B + 1) / 2)});
+            const size_t a = size_t{left[0]} * 256 + left[1];
+            const size_t b = size_t{right[0]} * 256 + right[1];
+            if (a == b) {
+                *p = indexes[a];  // the common case: two cells alike
+                continue;
+            }
+            const Rgb& ca = colours[a];
+            const Rgb& cb = colours[b];
+            *p = static_cast<uint8_t>((level[(ca.R + cb.R + 1) / 2] * n + level[(ca.G + cb.G + 1) / 2]) * n +
+                                      level[(ca.B + cb.B + 1) / 2]);
         }
     }
 }
