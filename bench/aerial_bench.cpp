@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "mapstore/aerial.h"
@@ -15,22 +17,29 @@
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/worldfile.h"
+#include "terminal_session.h"
 
 namespace {
 
 constexpr uint16_t KeyRight = 0x4D00;
 constexpr uint16_t KeyEsc = 0x011B;
-constexpr int StepsPerPass = 160;  // from grid column 80 to column 240, every one a scroll
+constexpr int StepsPerPass = 160;
+// Per row: a cursor move (about 8 bytes), a delete-character sequence (4), a
+// colour (up to 20) and the new cell's glyph (3); and the cursor put back.
+constexpr double LeastBytesPerSidewaysStep = 20 * (8 + 4 + 20 + 3) + 10;  // from grid column 80 to column 240, every one a scroll
 
 // A world of 14,400 maps in a temporary directory; the map file is sparse, so
 // every record reads as a blank one without 115 MB being written.
 class FullWorld {
 public:
-    FullWorld() {
+    // Without a terminal session the world is shown on the headless front end.
+    explicit FullWorld(TerminalSession* terminal = nullptr) {
         char pattern[] = "/tmp/tessamir-bench-XXXXXX";
         Dir = ::mkdtemp(pattern);
-        platform::InstallFrontEnd(&Keys);
-        ResetProgramState(3);
+        if (terminal == nullptr) {
+            platform::InstallFrontEnd(&Keys);
+            ResetProgramState(3);
+        }
         WorldDir = Dir.string() + "/";
         for (uint16_t number = 1; number <= 14400; ++number) {
             AppendMapEntry({number, static_cast<int32_t>((number - 1) * MapRecordBytes),
@@ -41,7 +50,6 @@ public:
         std::filesystem::resize_file(path, uintmax_t{14400} * MapRecordBytes);
     }
     ~FullWorld() {
-        platform::InstallFrontEnd(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(Dir, ignored);
     }
@@ -82,6 +90,46 @@ void ScrollingSteps(benchmark::State& state, bool mapNames) {
 }
 
 void BM_AerialScrollStepWithMapNames(benchmark::State& state) { ScrollingSteps(state, true); }
+
+// The bytes that one sideways step sends to a real terminal: the view scrolls
+// by one column, so every row moves one cell to the left and one new cell comes
+// in at its right end. The marks have three colours in turn, as an author's
+// world has them. The least a writer needs for such a step, with the
+// terminal's own delete-character sequence, is a cursor move, the sequence and
+// the new cell for each of the 20 rows: about 1 KB (the reference of
+// ratio_to_least).
+void BM_AerialStepBytesThroughTerminal(benchmark::State& state) {
+    TerminalSession terminal;
+    if (!terminal.Start()) {
+        state.SkipWithError("the terminal front end could not start");
+        return;
+    }
+    FullWorld world(&terminal);
+    Config.ShowMapNames = 0;
+    double steps = 0, bytes = 0;
+    for (auto _ : state) {
+        AerialViewState view = world.AtRightEdge();
+        platform::PresentScreen();  // the view as it stands is not counted
+        const long before = terminal.Sent();
+        // One key at a time, as an author presses them: keys that are already
+        // waiting would be taken before the screen is shown.
+        std::thread typist([&terminal] {
+            for (int i = 0; i < StepsPerPass; ++i) {
+                terminal.Send("\x1b[C");
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            terminal.Send("\x1b");
+        });
+        benchmark::DoNotOptimize(AerialView(1, 1, 80, 20, view));
+        typist.join();
+        bytes += static_cast<double>(terminal.Sent() - before);
+        steps += StepsPerPass;
+    }
+    const double perStep = bytes / (steps > 0 ? steps : 1);
+    state.counters["bytes_per_step"] = perStep;
+    state.counters["ratio_to_least"] = perStep / LeastBytesPerSidewaysStep;
+}
+BENCHMARK(BM_AerialStepBytesThroughTerminal)->Iterations(3)->Unit(benchmark::kMillisecond);
 void BM_AerialScrollStepWithoutMapNames(benchmark::State& state) { ScrollingSteps(state, false); }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/terminal/terminal.h"
 #include "shell/globals.h"
 #include "shell/worldfile.h"
+#include "terminal_session.h"
 
 namespace {
 
@@ -70,56 +72,53 @@ void BM_EditorKeyHeadless(benchmark::State& bench) {
 }
 BENCHMARK(BM_EditorKeyHeadless)->Unit(benchmark::kMillisecond);
 
-// The terminal front end writes into a file instead of a terminal; the keys
-// come through a pipe as a terminal would send them.
-void BM_TerminalBytesPerTypedCharacter(benchmark::State& bench) {
-    ::setenv("LINES", "25", 1);
-    ::setenv("COLUMNS", "80", 1);
-    std::FILE* output = std::tmpfile();
-    int pipeEnds[2];
-    if (output == nullptr || ::pipe(pipeEnds) != 0) {
-        bench.SkipWithError("no output file or pipe");
-        return;
-    }
-    std::FILE* input = ::fdopen(pipeEnds[0], "r");
-    platform::TerminalOptions options;
-    options.TerminalType = "xterm-256color";
-    options.Output = output;
-    options.Input = input;
-    options.CatchSignals = false;
-    std::unique_ptr<platform::FrontEnd> front = platform::MakeTerminalFrontEnd(options);
-    if (!front) {
+// Bytes sent to the terminal for each typed character, every one of which
+// changes its cell: the letters run through the alphabet, so a pass over a row
+// never types the letter a cell already holds. With newColour, each character
+// is typed in a colour of its own (Ctrl+Up before it), which adds the colour
+// sample of the status line and a colour change to every cell: the worst case.
+void TerminalBytesPerTypedCharacter(benchmark::State& bench, bool newColour) {
+    TerminalSession terminal;
+    if (!terminal.Start()) {
         bench.SkipWithError("the terminal front end could not start");
         return;
     }
-    platform::InstallFrontEnd(front.get());
-    ResetProgramState(front->InitialVideoMode());
     EditorState state;
     OpenBlankMap(state);
     platform::PresentScreen();  // the first full picture is not counted
     const EditRect rect{1, 1, 80, 20};
     double keysTyped = 0;
     double bytesSent = 0;
+    int letter = 0;
     for (auto _ : bench) {
-        const char typed[] = "a";
-        if (::write(pipeEnds[1], typed, 1) != 1) break;
-        std::fflush(output);
-        const long before = std::ftell(output);
+        const char typed[2] = {static_cast<char>('a' + letter++ % 26), 0};
+        const long before = terminal.Sent();
+        if (newColour) {
+            if (!terminal.Send("\x1b[1;5A")) break;
+            EditOneKey(false, state, rect);
+        }
+        if (!terminal.Send(typed)) break;
         EditOneKey(false, state, rect);
         platform::PresentScreen();  // what the next key wait would send
-        std::fflush(output);
-        bytesSent += static_cast<double>(std::ftell(output) - before);
+        bytesSent += static_cast<double>(terminal.Sent() - before);
         keysTyped += 1;
         if (state.CursorColumn == rect.X2) state.CursorColumn = rect.X1;
     }
-    bench.counters["bytes_per_key"] = bytesSent / (keysTyped > 0 ? keysTyped : 1);
-    platform::InstallFrontEnd(nullptr);
-    front.reset();
-    std::fclose(input);
-    ::close(pipeEnds[1]);
-    std::fclose(output);
+    const double perKey = bytesSent / (keysTyped > 0 ? keysTyped : 1);
+    bench.counters["bytes_per_key"] = perKey;
+    // Against the goal of at most 100 bytes for a typed character.
+    bench.counters["ratio_to_goal"] = perKey / 100.0;
+}
+
+void BM_TerminalBytesPerTypedCharacter(benchmark::State& bench) {
+    TerminalBytesPerTypedCharacter(bench, false);
 }
 BENCHMARK(BM_TerminalBytesPerTypedCharacter)->Iterations(2000);
+
+void BM_TerminalBytesPerTypedCharacterInNewColours(benchmark::State& bench) {
+    TerminalBytesPerTypedCharacter(bench, true);
+}
+BENCHMARK(BM_TerminalBytesPerTypedCharacterInNewColours)->Iterations(2000);
 
 }  // namespace
 

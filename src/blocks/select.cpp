@@ -1,40 +1,15 @@
 #include "blocks/select.h"
 
 #include <algorithm>
-#include <array>
 
+#include "blocks/strips.h"
 #include "editor/status.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "toolkit/screen.h"
 #include "toolkit/keycodes.h"
 
 namespace {
-
-constexpr uint8_t AreaColumns = 80;
-constexpr uint8_t AreaRows = 20;
-
-
-// The map area as it was before the selection: one strip per column and per
-// row, so that a shrinking rectangle is undone one thin strip at a time.
-struct SavedArea {
-    std::array<ScreenRegion, AreaColumns + 1> Columns;  // 1..80
-    std::array<ScreenRegion, AreaRows + 1> Rows;        // 1..20
-    ScreenRegion Whole;
-
-    void Save() {
-        for (uint8_t x = 1; x <= AreaColumns; ++x) SaveRegion(x, 1, x, AreaRows, Columns[x]);
-        for (uint8_t y = 1; y <= AreaRows; ++y) SaveRegion(1, y, AreaColumns, y, Rows[y]);
-        SaveRegion(1, 1, AreaColumns, AreaRows, Whole);
-    }
-    void PutColumnBack(uint8_t x) { RestoreRegion(x, 1, Columns[x]); }
-    void PutRowBack(uint8_t y) { RestoreRegion(1, y, Rows[y]); }
-    void PutAllBack() { RestoreRegion(1, 1, Whole); }
-    void Release() {
-        for (auto& strip : Columns) FreeRegion(strip);
-        for (auto& strip : Rows) FreeRegion(strip);
-        FreeRegion(Whole);
-    }
-};
 
 uint16_t ReadKeyAt(uint8_t column, uint8_t row, uint8_t left, uint8_t top) {
     ShowPosition(column, row, left, top);
@@ -44,12 +19,24 @@ uint16_t ReadKeyAt(uint8_t column, uint8_t row, uint8_t left, uint8_t top) {
 
 enum class StageEnd { Space, Esc };
 
+// The cell a plain click put the corner on, if it fell within the bounds.
+bool ClickedWithin(uint16_t key, uint8_t L, uint8_t T, uint8_t R, uint8_t B, uint8_t& column, uint8_t& row) {
+    if (key != platform::MouseKey) return false;
+    const platform::MouseEvent& mouse = platform::LastMouseEvent();
+    if (!mouse.IsPlainClick() || mouse.Column < L || mouse.Column > R || mouse.Row < T || mouse.Row > B) return false;
+    column = static_cast<uint8_t>(mouse.Column);
+    row = static_cast<uint8_t>(mouse.Row);
+    return true;
+}
+
 StageEnd ChooseFirstCorner(uint8_t& c1, uint8_t& r1, uint8_t L, uint8_t T, uint8_t R, uint8_t B) {
     for (;;) {
         const uint16_t key = ReadKeyAt(c1, r1, L, T);
         const auto scan = static_cast<uint8_t>(key >> 8);
         const auto character = static_cast<uint8_t>(key & 0xFF);
-        if (scan == ScanUp) {
+        if (key == platform::MouseKey) {
+            ClickedWithin(key, L, T, R, B, c1, r1);
+        } else if (scan == ScanUp) {
             if (r1 > T) --r1;
         } else if (scan == ScanDown) {
             if (r1 < B) ++r1;
@@ -73,14 +60,24 @@ StageEnd ChooseFirstCorner(uint8_t& c1, uint8_t& r1, uint8_t L, uint8_t T, uint8
     }
 }
 
-StageEnd ChooseSecondCorner(SavedArea& saved, uint8_t c1, uint8_t r1, uint8_t& c2, uint8_t& r2,
+StageEnd ChooseSecondCorner(MapAreaStrips& saved, uint8_t c1, uint8_t r1, uint8_t& c2, uint8_t& r2,
                             uint8_t L, uint8_t T, uint8_t R, uint8_t B) {
     for (;;) {
         const uint16_t key = ReadKeyAt(c2, r2, L, T);
         const auto scan = static_cast<uint8_t>(key >> 8);
         const auto character = static_cast<uint8_t>(key & 0xFF);
         bool highlight = true;
-        if (scan == ScanUp) {
+        uint8_t column = 0, row = 0;
+        if (key == platform::MouseKey) {
+            // The corner goes where it was clicked, as far as it can: never
+            // above or left of the first one.
+            highlight = ClickedWithin(key, L, T, R, B, column, row);
+            if (highlight) {
+                saved.PutAllBack();
+                c2 = std::max(column, c1);
+                r2 = std::max(row, r1);
+            }
+        } else if (scan == ScanUp) {
             saved.PutRowBack(r2);
             if (r2 > r1) --r2;
             highlight = false;
@@ -123,7 +120,7 @@ bool SelectBlock(uint8_t& c1, uint8_t& r1, uint8_t& c2, uint8_t& r2, uint8_t L, 
     // A corner read from a file may lie anywhere; the selection starts within the bounds.
     c1 = std::clamp(c1, L, std::max(L, R));
     r1 = std::clamp(r1, T, std::max(T, B));
-    SavedArea saved;
+    MapAreaStrips saved;
     saved.Save();
 
     ShowPrompt("Move to UPPER LEFT corner and press SPACE.");

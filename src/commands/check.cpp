@@ -7,9 +7,10 @@
 #include <ostream>
 #include <utility>
 
-#include "commands/itemcount.h"
 #include "commands/repair.h"
 #include "commands/worldread.h"
+#include "items/itemfile.h"
+#include "mapstore/mapfile.h"
 #include "mapstore/maplayout.h"
 #include "platform/dosfile.h"
 #include "shell/safefile.h"
@@ -31,6 +32,9 @@ std::string Num(uint64_t value) {
 std::string ByteCount(uint64_t n) { return Num(n) + (n == 1 ? " byte" : " bytes"); }
 
 std::string MapName(uint16_t number) { return "map " + Num(number); }
+
+// Where index entry `position` lies in VWORLD.DAT.
+uint64_t IndexEntryOffset(size_t position) { return HeaderBytes + uint64_t{sizeof(MapIndexEntry)} * position; }
 
 void CheckHeader(const std::string& file, const StoredWorld& world, Findings& out) {
     if (!world.HeaderWhole) {
@@ -62,6 +66,19 @@ void CheckIndexFields(const std::string& file, const StoredWorld& world, Finding
         if (entry.Marker > 2) {
             out.push_back({file, at + 6, MapName(entry.Number) + ": marker " + Num(entry.Marker) + " is not 0, 1 or 2"});
         }
+    }
+    std::map<uint16_t, std::pair<uint64_t, int32_t>> seen;  // number -> where its first entry lies, its offset
+    position = 0;
+    for (const MapIndexEntry& entry : world.Index) {
+        const uint64_t at = IndexEntryOffset(position++);
+        // Copies: the record's fields are packed, and may not be bound to.
+        const uint16_t number = entry.Number;
+        const int32_t offset = entry.Offset;
+        const auto [first, added] = seen.emplace(number, std::make_pair(at, offset));
+        if (added) continue;
+        out.push_back({file, at,
+                       MapName(number) + " is listed a second time (first at offset " + Num(first->second.first) +
+                           (first->second.second == offset ? ", the same place)" : ", another place)")});
     }
     if (world.StrayBytes > 0) {
         out.push_back({file, IndexEntryOffset(world.Index.size()),
@@ -132,8 +149,8 @@ void CheckCells(uint16_t number, uint64_t offset, const uint8_t* record, uint32_
 void CheckHotSpots(uint16_t number, uint64_t offset, int16_t count, const uint8_t* spots, Findings& out) {
     for (int i = 0; i < count; ++i) {
         HotSpot spot;
-        std::memcpy(&spot, spots + StoredHotSpotBytes * uint32_t(i), sizeof spot);
-        const uint64_t at = offset + MapRecordBytes + StoredHotSpotBytes * uint64_t(i);
+        std::memcpy(&spot, spots + sizeof(HotSpot) * uint32_t(i), sizeof spot);
+        const uint64_t at = offset + MapRecordBytes + sizeof(HotSpot) * uint64_t(i);
         if (spot.Column < 1 || spot.Column > 80 || spot.Row < 1 || spot.Row > 20) {
             out.push_back({"VMAP.DAT", at,
                            MapName(number) + ": hot spot " + Num(uint32_t(i + 1)) + " lies at column " +
@@ -147,29 +164,64 @@ void CheckHotSpots(uint16_t number, uint64_t offset, int16_t count, const uint8_
     }
 }
 
-void CheckMapContent(const MapIndexEntry& entry, const uint8_t* record, const uint8_t* spots, uint32_t items,
+void CheckMapContent(const MapPlace& place, const uint8_t* record, const uint8_t* spots, uint32_t items,
                      Findings& out) {
-    const auto offset = uint64_t(entry.Offset);
+    const uint64_t offset = place.Offset;
     const uint8_t nameLength = record[offsetof(MapRecord, Name)];
     const uint8_t kreLength = record[offsetof(MapRecord, RandomKre)];
     if (nameLength > 20) {
         out.push_back({"VMAP.DAT", offset,
-                       MapName(entry.Number) + ": the name's length " + Num(nameLength) + " is more than 20"});
+                       MapName(place.Number) + ": the name's length " + Num(nameLength) + " is more than 20"});
     }
     if (kreLength > 17) {
         out.push_back({"VMAP.DAT", offset + offsetof(MapRecord, RandomKre),
-                       MapName(entry.Number) + ": the random KRE's length " + Num(kreLength) + " is more than 17"});
+                       MapName(place.Number) + ": the random KRE's length " + Num(kreLength) + " is more than 17"});
     }
     int16_t count = 0;
     std::memcpy(&count, record + offsetof(MapRecord, HotSpotCount), sizeof count);
-    CheckCells(entry.Number, offset, record, items, out);
-    CheckHotSpots(entry.Number, offset, count, spots, out);
+    CheckCells(place.Number, offset, record, items, out);
+    CheckHotSpots(place.Number, offset, count, spots, out);
 }
 
-void AddLayout(const std::string& worldName, const std::string& mapName, const std::vector<LayoutFinding>& layout,
-               Findings& out) {
-    for (const LayoutFinding& f : layout) {
-        out.push_back({f.File == LayoutFile::World ? worldName : mapName, f.Offset, f.What});
+std::string OffsetText(int64_t offset) {
+    return offset < 0 ? std::to_string(offset) : Num(uint64_t(offset));
+}
+
+// The line for one fault the layout check finds: the same faults for which
+// the editor refuses to write, told with where they lie.
+WorldFinding LayoutLine(const std::string& worldName, const std::string& mapName, const LayoutFinding& f,
+                        uint32_t mapSize) {
+    const uint64_t entryAt = f.Entry >= 0 ? IndexEntryOffset(size_t(f.Entry)) : 0;
+    const auto at = uint64_t(std::max<int64_t>(f.Offset, 0));
+    const std::string map = MapName(f.Number);
+    switch (f.Fault) {
+    case LayoutFault::OutsideFile:
+        return {worldName, entryAt,
+                map + " begins at " + OffsetText(f.Offset) + ", outside the map file (" + ByteCount(mapSize) + ")"};
+    case LayoutFault::RecordMissing:
+        return {worldName, entryAt, map + " begins at " + OffsetText(f.Offset) + ", where the map file ends: its record is missing"};
+    case LayoutFault::RecordCut:
+        return {mapName, at,
+                map + ": the file ends inside its record, " + ByteCount(f.Limit - at) + " of 8,043 there"};
+    case LayoutFault::BadCount:
+        return {mapName, at + offsetof(MapRecord, HotSpotCount),
+                map + ": hot-spot count " + std::to_string(f.Count) + " is out of range (0 to 1,600)"};
+    case LayoutFault::HotSpotsCut:
+        return {mapName, at + offsetof(MapRecord, HotSpotCount),
+                map + ": its " + Num(uint32_t(f.Count)) + " hot spots run past the end of the file (it would end at " +
+                    Num(f.End) + ", the file ends at " + Num(f.Limit) + ")"};
+    case LayoutFault::Overlap:
+        return {mapName, at,
+                map + " ends at " + Num(f.End) + ", inside " + MapName(f.Other) + " (which begins at " + Num(f.Limit) +
+                    ")"};
+    case LayoutFault::SharedRecord:
+        return {worldName, entryAt, MapName(f.Other) + " begins at " + OffsetText(f.Offset) + ", where " + map + " begins too"};
+    case LayoutFault::LooseBytes:
+        return {mapName, at,
+                ByteCount(f.End - at) + (f.End - at == 1 ? " belongs" : " belong") + " to no map of the index" +
+                    (f.End == mapSize && at > 0 ? " (behind the last map)" : "")};
+    default:
+        return {mapName, 0, "could not be read"};
     }
 }
 
@@ -187,25 +239,36 @@ void CheckMaps(const std::string& dir, const std::string& worldName, const std::
         out.push_back({mapName, 0, "could not be read"});
         return;
     }
-    // Maps whose place is in doubt are not read for what they hold (their bytes
-    // may be another map's): only those the layout check finds in place.
+    // Only maps the layout check finds whole in their place are read for what
+    // they hold: the bytes of the others may be another map's.
     Findings content;
-    const std::vector<LayoutFinding> layout = CheckIndexAgainstFile(
-        world.Index, file, [&](const MapIndexEntry& entry, const uint8_t* record, const uint8_t* spots) {
-            if (checkContent) CheckMapContent(entry, record, spots, items, content);
-        });
-    AddLayout(worldName, mapName, layout, out);
+    const MapLayout layout =
+        CheckMapLayout(world.Index, file, LayoutDepth::Filled,
+                       [&](const MapPlace& place, const uint8_t* record, const uint8_t* spots) {
+                           if (checkContent) CheckMapContent(place, record, spots, items, content);
+                       });
+    for (const LayoutFinding& f : layout.Faults()) out.push_back(LayoutLine(worldName, mapName, f, file.Size()));
     out.insert(out.end(), content.begin(), content.end());
 }
 
 uint32_t CheckItemFile(const std::string& dir, Findings& out) {
-    const ItemFileSize items = MeasureItemFile(dir + "ITEMS.DAT");
-    if (!items.Readable) out.push_back({"ITEMS.DAT", 0, "could not be read"});
-    if (items.StrayBytes() > 0) {
-        out.push_back({"ITEMS.DAT", uint64_t{items.Records()} * ItemRecordBytes,
-                       ByteCount(items.StrayBytes()) + " behind the last whole item record (records are 28 bytes)"});
+    const std::string path = dir + ItemFileName;
+    if (!FileExists(path)) return 0;
+    platform::DosFile file;
+    uint32_t size = 0;
+    const bool readable = platform::DosOpen(path, platform::OpenMode::ReadOnly, file) == platform::DosOk &&
+                          platform::DosFileSize(file, size) == platform::DosOk;
+    if (file.IsOpen()) platform::DosClose(file);
+    if (!readable) {
+        out.push_back({ItemFileName, 0, "could not be read"});
+        return 0;
     }
-    return items.Records();
+    const uint32_t records = CountItemRecords(dir);
+    if (size % ItemRecordBytes != 0) {
+        out.push_back({ItemFileName, uint64_t{records} * ItemRecordBytes,
+                       ByteCount(size % ItemRecordBytes) + " behind the last whole item record (records are 28 bytes)"});
+    }
+    return records;
 }
 
 void CheckPositionFile(const std::string& dir, Findings& out) {
@@ -226,20 +289,98 @@ void CheckPositionFile(const std::string& dir, Findings& out) {
     if (row < 1 || row > 60) out.push_back({name, 2, "grid row " + Num(row) + " is not 1 to 60"});
 }
 
+// Leftovers of a save that was cut short, as opening the world judges them:
+// each is a problem that opening the world or the repair settles.
 void CheckLeftovers(const std::string& dir, Findings& out) {
-    const bool world = FileExists(dir + MovedWorldName);
-    const bool map = FileExists(dir + MovedMapName);
-    if (world && !map) {
+    WorldDir = dir;
+    if (FileExists(dir + MovedWorldName)) {
         out.push_back({MovedWorldName, 0,
-                       "left by a save that was cut short before its last step: it is the world file that "
-                       "goes with VMAP.DAT, still to be renamed to VWORLD.DAT"});
+                       MovedWorldFileIsWaiting()
+                           ? "left by a save that was cut short before its last step: its index fits VMAP.DAT and "
+                             "that of VWORLD.DAT does not; it is still to be renamed to VWORLD.DAT"
+                           : "no save of this world can be shown to have left it (its index does not fit VMAP.DAT, "
+                             "or that of VWORLD.DAT does); opening the world moves it aside"});
     }
-    if (map) {
-        out.push_back({MovedMapName, 0, "left by a save that was cut short: VMAP.DAT and VWORLD.DAT are as before it"});
-        if (world) out.push_back({MovedWorldName, 0, "left by the same save; it belongs to no map file"});
+    if (FileExists(dir + MovedMapName)) {
+        out.push_back({MovedMapName, 0,
+                       "left by a save that was cut short, or by something else: VMAP.DAT and VWORLD.DAT do not "
+                       "depend on it; opening the world moves it aside"});
     }
     if (FileExists(dir + WorldTempName)) {
-        out.push_back({WorldTempName, 0, "left by a save of VWORLD.DAT that was cut short"});
+        out.push_back({WorldTempName, 0,
+                       "left by a save of VWORLD.DAT that was cut short; VWORLD.DAT is as it was, and opening the "
+                       "world moves it aside"});
+    }
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return text;
+}
+
+bool IsDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool HasMap(const StoredWorld& world, uint32_t number) {
+    return std::any_of(world.Index.begin(), world.Index.end(),
+                       [&](const MapIndexEntry& entry) { return entry.Number == number; });
+}
+
+// What a recovery file is, by its name; empty for any other file.
+std::string RecoveryFileNote(const std::string& name, const StoredWorld& world) {
+    const std::string prefix = "tessamir-";
+    if (!name.starts_with(prefix)) return {};
+    const size_t rec = name.find(".rec");
+    if (rec == std::string::npos) return {};
+    const std::string what = name.substr(prefix.size(), rec - prefix.size());
+    const std::string tail = name.substr(rec + 4);
+    if (what != "template" && !IsDigits(what)) return {};
+    if (tail == "$") return "left by the writing of a recovery file that was cut short";
+    if (!tail.empty()) {
+        if (tail[0] != '.' || !IsDigits(tail.substr(1))) return {};
+        return "a recovery file that was set aside, not used; look at it, and remove it when it is not needed";
+    }
+    if (what == "template") return "changes to the template kept when Tessamir was cut off; opening the template offers them";
+    const std::string map = "changes to map " + what + " kept when Tessamir was cut off; ";
+    return map + (what.size() <= 5 && HasMap(world, uint32_t(std::stoul(what)))
+                      ? "opening the map offers them"
+                      : "the world has no such map, and opening the world sets the file aside");
+}
+
+// What one of the other files a world folder may hold is, by its name; empty
+// for the world's own files and any file that is none of these.
+std::string LeftFileNote(const std::string& name, const StoredWorld& world) {
+    const std::string upper = Upper(name);
+    const size_t dot = upper.find('.');
+    const std::string stem = upper.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : upper.substr(dot + 1);
+    if (stem == "VWORLD" || stem == "VMAP") {
+        if (extension.size() == 3 && IsDigits(extension)) {
+            return "a leftover of a save that was cut short, moved aside when the world was opened; look at it, "
+                   "and remove it when it is not needed";
+        }
+        if (extension == "BA$" || extension == "BA$~") {
+            return "left by a backup that was cut short; VWORLD.BAK and VMAP.BAK are as they were, and the next "
+                   "backup writes over it";
+        }
+        if (stem == "VWORLD" && extension.size() == 3 && extension[0] == 'R' && IsDigits(extension.substr(1))) {
+            return "the world file as it was before a repair";
+        }
+        return {};
+    }
+    return RecoveryFileNote(name, world);
+}
+
+// Files worth a look that are no fault of the world: what was moved aside, a
+// backup's temporaries, recovery files.
+void NoteOtherFiles(const std::string& dir, const StoredWorld& world, Findings& out) {
+    std::vector<platform::DosDirEntry> entries;
+    if (platform::DosListDirectory(dir, entries) != platform::DosOk) return;
+    for (const platform::DosDirEntry& entry : entries) {
+        if (entry.IsDirectory) continue;
+        const std::string note = LeftFileNote(entry.Name, world);
+        if (!note.empty()) out.push_back({entry.Name, 0, note, true});
     }
 }
 
@@ -283,6 +424,7 @@ std::vector<WorldFinding> CheckWorldFiles(const std::string& dir) {
     CheckPositionFile(dir, out);
     CheckLeftovers(dir, out);
     CheckBackups(dir, out);
+    NoteOtherFiles(dir, world, out);
     return out;
 }
 
@@ -290,10 +432,27 @@ namespace {
 
 std::string ProblemsText(size_t n) { return Num(n) + (n == 1 ? " problem" : " problems"); }
 
+size_t CountProblems(const Findings& findings) {
+    return static_cast<size_t>(
+        std::count_if(findings.begin(), findings.end(), [](const WorldFinding& f) { return !f.Note; }));
+}
+
 void PrintFindings(const std::string& shown, const Findings& findings, const char* suffix, std::ostream& out) {
     for (const WorldFinding& f : findings) {
-        out << shown << '/' << f.File << ": offset " << f.Offset << ": " << f.What << suffix << '\n';
+        if (!f.Note) out << shown << '/' << f.File << ": offset " << f.Offset << ": " << f.What << suffix << '\n';
     }
+}
+
+void PrintFileNotes(const std::string& shown, const Findings& findings, std::ostream& out) {
+    for (const WorldFinding& f : findings) {
+        if (f.Note) out << shown << '/' << f.File << ": note: " << f.What << '\n';
+    }
+}
+
+std::string NotesText(const Findings& findings) {
+    const size_t notes = findings.size() - CountProblems(findings);
+    if (notes == 0) return {};
+    return "; " + Num(notes) + (notes == 1 ? " file" : " files") + " to look at";
 }
 
 void PrintNotes(const std::string& shown, const std::vector<RepairNote>& notes, const char* label,
@@ -329,19 +488,23 @@ std::string WithoutTrailingSeparators(std::string path) {
 
 bool CheckWorld(const std::string& shown, const std::string& dir, bool repair, std::ostream& out, std::ostream&) {
     const Findings before = CheckWorldFiles(dir);
+    const size_t found = CountProblems(before);
+    const std::string foundText = found == 0 ? "no problems" : ProblemsText(found);
     PrintFindings(shown, before, "", out);
     if (!repair) {
-        out << shown << ": " << (before.empty() ? "no problems" : ProblemsText(before.size())) << " found\n";
-        return before.empty();
+        PrintFileNotes(shown, before, out);
+        out << shown << ": " << foundText << " found" << NotesText(before) << '\n';
+        return found == 0;
     }
     const RepairResult repaired = RepairWorldFiles(dir);
     PrintNotes(shown, repaired.Done, "put right: ", out);
     PrintNotes(shown, repaired.LeftAlone, "not put right: ", out);
     const Findings after = CheckWorldFiles(dir);
     PrintFindings(shown, after, " (left as it is)", out);
-    out << shown << ": " << (before.empty() ? "no problems" : ProblemsText(before.size())) << " found, "
-        << Num(after.size()) << " left\n";
-    return after.empty();
+    PrintFileNotes(shown, after, out);
+    const size_t left = CountProblems(after);
+    out << shown << ": " << foundText << " found, " << Num(left) << " left" << NotesText(after) << '\n';
+    return left == 0;
 }
 
 std::vector<std::string> FindWorlds(const std::string& start) {

@@ -10,6 +10,8 @@ struct WorldFinding {
     std::string File;  // the file's name in the world directory
     uint64_t Offset = 0;
     std::string What;
+    // Worth a look, but no fault: the check of a world with only notes passes.
+    bool Note = false;
 };
 
 // Every finding for the world in the directory (ending in the separator).

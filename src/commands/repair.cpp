@@ -1,6 +1,7 @@
 #include "commands/repair.h"
 
 #include <cstring>
+#include <set>
 
 #include "commands/worldread.h"
 #include "mapstore/maplayout.h"
@@ -22,35 +23,33 @@ bool KeepCopy(const std::string& dir, const std::string& name, std::string& copy
     const std::string stem = name.substr(0, name.find('.'));
     for (int n = 1; n <= 99; ++n) {
         copyName = stem + ".R" + TwoDigits(n);
-        if (FileExists(dir + copyName)) continue;
-        return ReplaceFileWhole(dir + copyName, dir + WorldTempName,
+        // The copy is written beside itself first, never through a file that may be someone's.
+        const std::string temporary = copyName + "$";
+        if (FileExists(dir + copyName) || FileExists(dir + temporary)) continue;
+        return ReplaceFileWhole(dir + copyName, dir + temporary,
                                 {{bytes.data(), static_cast<uint32_t>(bytes.size())}}) == platform::DosOk;
     }
     return false;
 }
 
+// Settles the leftovers of a save cut short as opening the world does: the
+// waiting world file put in place (the one it replaces kept as a copy), every
+// other leftover moved aside under a name of its own. Nothing is removed.
 void SettleLeftovers(const std::string& dir, RepairResult& result) {
-    const bool pending = FileExists(dir + MovedWorldName) && !FileExists(dir + MovedMapName);
-    std::vector<std::string> present;
-    for (const char* name : {MovedWorldName, MovedMapName, WorldTempName}) {
-        if (FileExists(dir + name)) present.emplace_back(name);
-    }
-    if (present.empty()) return;
+    WorldDir = dir;
     std::string copy;
-    if (pending && FileExists(dir + WorldFileName) && !KeepCopy(dir, WorldFileName, copy)) {
+    if (MovedWorldFileIsWaiting() && FileExists(dir + WorldFileName) && !KeepCopy(dir, WorldFileName, copy)) {
         result.LeftAlone.push_back({MovedWorldName, "VWORLD.DAT could not be kept as a copy, so it was not replaced"});
         return;
     }
-    WorldDir = dir;
-    RecoverWorldFiles();
-    for (const std::string& name : present) {
-        if (FileExists(dir + name)) {
-            result.LeftAlone.push_back({name, "could not be renamed or removed"});
-        } else if (pending && name == MovedWorldName) {
-            result.Done.push_back({name, "the cut-short save finished: it is now VWORLD.DAT" +
-                                             (copy.empty() ? std::string() : ", the old one kept as " + copy)});
+    for (const LeftoverOutcome& outcome : RecoverWorldFilesQuietly()) {
+        if (outcome.Finished) {
+            result.Done.push_back({outcome.Name, "the cut-short save finished: it is now VWORLD.DAT" +
+                                                     (copy.empty() ? std::string() : ", the old one kept as " + copy)});
+        } else if (!outcome.KeptAs.empty()) {
+            result.Done.push_back({outcome.Name, "moved aside as " + outcome.KeptAs + ", as opening the world does"});
         } else {
-            result.Done.push_back({name, "removed, as loading the world removes it"});
+            result.LeftAlone.push_back({outcome.Name, "could not be moved aside"});
         }
     }
 }
@@ -74,6 +73,10 @@ std::string EntriesText(size_t n, const char* what) {
 void WriteRebuiltIndex(const std::string& dir, const StoredWorld& world, const std::list<MapIndexEntry>& rebuilt,
                        RepairResult& result) {
     std::string copy;
+    if (FileExists(dir + WorldTempName)) {
+        result.LeftAlone.push_back({WorldFileName, "VWORLD.TMP is in the way, so the index was not rebuilt"});
+        return;
+    }
     if (!KeepCopy(dir, WorldFileName, copy)) {
         result.LeftAlone.push_back({WorldFileName, "could not be kept as a copy, so the index was not rebuilt"});
         return;
@@ -93,6 +96,14 @@ void WriteRebuiltIndex(const std::string& dir, const StoredWorld& world, const s
     result.Done.push_back({WorldFileName, what + "; the old file kept as " + copy});
 }
 
+bool ListsANumberTwice(const std::list<MapIndexEntry>& index) {
+    std::set<uint16_t> seen;
+    for (const MapIndexEntry& entry : index) {
+        if (!seen.insert(entry.Number).second) return true;
+    }
+    return false;
+}
+
 void RepairIndex(const std::string& dir, RepairResult& result) {
     if (!FileExists(dir + WorldFileName)) return;
     const StoredWorld world = ReadStoredWorld(dir + WorldFileName);
@@ -105,10 +116,13 @@ void RepairIndex(const std::string& dir, RepairResult& result) {
         result.LeftAlone.push_back({"VMAP.DAT", "could not be read"});
         return;
     }
-    if (CheckIndexAgainstFile(world.Index, file).empty() && world.StrayBytes == 0) return;
+    if (CheckMapLayout(world.Index, file, LayoutDepth::Filled).Fits() && !ListsANumberTwice(world.Index) &&
+        world.StrayBytes == 0) {
+        return;
+    }
     std::list<MapIndexEntry> rebuilt;
     std::string reason;
-    if (!RebuildIndexFromFile(world.Index, file, rebuilt, reason)) {
+    if (!RebuildMapIndex(world.Index, file, rebuilt, reason)) {
         result.LeftAlone.push_back({WorldFileName, "the index cannot be rebuilt without a guess: " + reason});
         return;
     }

@@ -36,8 +36,8 @@ StoredWorld ReadStoredWorld(const std::string& path) {
 }
 
 std::string CurrentWorldFileName(const std::string& worldDir) {
-    if (FileExists(worldDir + MovedWorldName) && !FileExists(worldDir + MovedMapName)) return MovedWorldName;
-    return WorldFileName;
+    WorldDir = worldDir;
+    return MovedWorldFileIsWaiting() ? MovedWorldName : WorldFileName;
 }
 
 void OpenStoredWorld(const std::string& worldDir, const StoredWorld& world) {

@@ -21,7 +21,8 @@ struct StoredWorld {
 StoredWorld ReadStoredWorld(const std::string& path);
 
 // The world file that belongs to VMAP.DAT: the one a moving save left waiting
-// for its last rename, when there is one.
+// for its last rename, when opening the world would take it for one. Makes the
+// directory the open world's.
 std::string CurrentWorldFileName(const std::string& worldDir);
 
 // Makes the stored world the open one, for the map file's own readers.

@@ -3,6 +3,8 @@
 #include "editor/editloop.h"
 #include "editor/editor.h"
 #include "editor/grids.h"
+#include "editor/history.h"
+#include "editor/recovery.h"
 #include "editor/keys.h"
 #include "editor/status.h"
 #include "mapstore/mapfile.h"
@@ -79,10 +81,14 @@ void EditOneKey(bool isTemplate, EditorState& s, const EditRect& rect) {
     ShowPosition(s.CursorColumn, s.CursorRow, rect.X1, rect.Y1);
     if (!isTemplate) ShowHotSpotCommand(s.CursorColumn, s.CursorRow, s.LastCommand);
     platform::ConGotoXY(s.CursorColumn, s.CursorRow);
+    // Taken before the arrows are drawn over the map: while the key is awaited
+    // the open change holds the map as the author sees it.
+    BeginChange(rect, s.CursorColumn, s.CursorRow);
     ShowCursorArrows(s.CursorColumn, s.CursorRow, rect.Y1, rect.Y2);
     const uint16_t key = ReadKeyCode();
     HandleKey(key, isTemplate, s, rect);
     HideCursorArrows();
+    EndChange();
 }
 
 void EditLoop(bool isTemplate, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
@@ -90,12 +96,17 @@ void EditLoop(bool isTemplate, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
     RedrawTitle = true;
     EditorState state;
     StartState(isTemplate, state, rect);
+    if (isTemplate) ClearHistory();
+    OfferRecovery(isTemplate, rect, state);
+    WatchForCutOff(isTemplate, rect, &state);
     for (;;) {
         while (!state.Quit) EditOneKey(isTemplate, state, rect);
         // A save that failed leaves the author on the map with every edit.
-        if (SaveChanges(isTemplate, rect, state.Name, state.RandomKre, state.Chance)) return;
+        if (SaveChanges(isTemplate, rect, state.Name, state.RandomKre, state.Chance)) break;
         state.Quit = false;
     }
+    StopWatchingForCutOff();
+    ClearHistory();
 }
 
 void DrawMap() {
@@ -103,6 +114,7 @@ void DrawMap() {
     const MapWindowRect& window = WorldHeader.MapWindow;
     DrawMapCells(MakeEditRect(window.X1, window.Y1, window.X2, window.Y2));
     FillGrids();
+    ClearHistory();
     ShowMapStatus(CurMap.Name.Get(), CurMap.RandomKre.Get(), IntToText(CurMap.Chance), true);
 }
 

@@ -1,11 +1,18 @@
 #include "editor/keys.h"
 
+#include "blocks/options.h"
 #include "editor/commands.h"
 #include "editor/grids.h"
+#include "editor/history.h"
 #include "editor/status.h"
+#include "items/itemmode.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "shell/config.h"
+#include "shell/external.h"
 #include "shell/help.h"
+#include "spots/spotkeys.h"
+#include "shell/worldfile.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
 #include "toolkit/keycodes.h"
@@ -14,6 +21,8 @@ namespace {
 
 constexpr uint16_t KeyAltU = 0x1600, KeyAltG = 0x2200, KeyAltY = 0x1500, KeyAltI = 0x1700;
 constexpr uint16_t KeyAltRight = 0x9D00, KeyAltLeft = 0x9B00;
+constexpr uint16_t KeyAltZ = 0x2C00, KeyAltX = 0x2D00;
+constexpr uint16_t KeyAltC = 0x2E00, KeyAltL = 0x2600;
 constexpr uint16_t KeyAltF1 = 0x6800, KeyAltF10 = 0x7100;
 constexpr uint16_t KeyCtrlF1 = 0x5E00, KeyCtrlF5 = 0x6200;
 constexpr uint16_t KeyF1 = 0x3B00, KeyF10 = 0x4400;
@@ -120,8 +129,10 @@ bool HandleCharSetKey(uint16_t key, EditorState& s) {
 bool HandleEnter(bool isTemplate, EditorState& s, const EditRect& rect) {
     const std::string command = HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get();
     const std::string upper = UpperCase(command);
-    // Opening a script event in the text editor comes with the external programs.
-    if (upper.rfind("KRE", 0) == 0) return false;
+    if (upper.rfind("KRE", 0) == 0) {
+        RunExternal(TextEditorProgram(), command, false);
+        return true;
+    }
     if (!isTemplate && upper.rfind("GN", 0) == 0) {
         FollowGoCommand(command, s, rect);
         return true;
@@ -202,6 +213,10 @@ bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditR
         PickUpColour(s);
     } else if (key == KeyEnter) {
         return HandleEnter(isTemplate, s, rect);
+    } else if (key == KeyAltC) {
+        RunExternal(MapScriptCompiler, HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get(), true);
+    } else if (key == KeyAltL) {
+        RunExternal(TextEditorProgram(), WorldDir + "MAPS.KRS", false);
     } else if (key == KeyAltG) {
         if (!isTemplate) JumpToMapByNumber(s, rect);
     } else if (ScanOf(key) == ScanDelete) {
@@ -227,6 +242,27 @@ bool HandleRowColumnKey(uint16_t key, const EditorState& s, const EditRect& rect
     }
 }
 
+// Alt+Z takes the last change back, Alt+X does it again; the bell when there
+// is none. Neither is a change of its own.
+bool HandleHistoryKey(uint16_t key, EditorState& s) {
+    if (key != KeyAltZ && key != KeyAltX) return false;
+    CancelChange();
+    const bool done = key == KeyAltZ ? UndoChange(s.CursorColumn, s.CursorRow)
+                                     : RedoChange(s.CursorColumn, s.CursorRow);
+    if (!done) platform::ConWriteChar(7);
+    return true;
+}
+
+// A click in the rectangle puts the cursor on the cell; any other mouse
+// event (elsewhere, another button, the wheel) is no command.
+void HandleMouse(EditorState& s, const EditRect& rect) {
+    const platform::MouseEvent& mouse = platform::LastMouseEvent();
+    if (!mouse.IsPlainClick()) return;
+    if (mouse.Column < rect.X1 || mouse.Column > rect.X2 || mouse.Row < rect.Y1 || mouse.Row > rect.Y2) return;
+    s.CursorColumn = static_cast<uint8_t>(mouse.Column);
+    s.CursorRow = static_cast<uint8_t>(mouse.Row);
+}
+
 bool IsMapModeKey(uint16_t key) {
     switch (key) {
     case KeyAltM: case KeyAltO: case KeyAltP: case KeyAltN: case KeyAltH: case KeyAltS: return true;
@@ -240,6 +276,10 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     // The arrows cover cells that most commands read or move; they are drawn
     // again by the loop before the next key.
     HideCursorArrows();
+    if (key == platform::MouseKey) {
+        HandleMouse(state, rect);
+        return;
+    }
     const uint8_t scan = ScanOf(key);
     if (HandleCursorKey(scan, isTemplate, state, rect)) return;
     if (CharOf(key) == CharEsc) {
@@ -252,8 +292,15 @@ void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect
     if (HandleCharSetKey(key, state)) return;
     if (HandleEditingKey(key, isTemplate, state, rect)) return;
     if (HandleRowColumnKey(key, state, rect)) return;
+    if (HandleHistoryKey(key, state)) return;
+    if (!isTemplate && HandleSpotKey(key, state, rect)) return;
+    if (key == KeyAltB) {
+        OpenBlockMode(isTemplate, state, rect);
+        return;
+    }
     // The template has no hot spots, items or hard spots of its own.
     if (isTemplate && IsMapModeKey(key)) return;
+    if (HandleItemKey(key, state.CursorColumn, state.CursorRow, rect)) return;
     DrawCharacter(key, state, rect);
 }
 

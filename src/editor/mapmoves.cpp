@@ -91,10 +91,7 @@ bool GoToNeighbourMap(bool isTemplate, EditorState& s, const EditRect& rect, int
     const uint16_t oldColumn = CurCol;
     CurRow = static_cast<uint16_t>(row);
     CurCol = static_cast<uint16_t>(column);
-    // A map that cannot be read is written anew from what memory holds then;
-    // that must never be the hot spots of the map being left.
-    FreeHotSpotList();
-    if (!ReadMap(target) && !SaveMap()) {
+    if (!EnterMap(target)) {
         CurRow = oldRow;
         CurCol = oldColumn;
         RereadCurrentMap();

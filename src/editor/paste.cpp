@@ -17,8 +17,20 @@ constexpr uint32_t CellRecordBytes = 26;  // item, special, hard, hot spot
 
 void RingBell() { platform::ConWriteChar(7); }
 
+constexpr uint8_t MostRows = 20, MostColumns = 80;
+
+// The whole block within the window: the cursor itself may stand left of it
+// (Backspace stops at the screen's edge, not the window's).
 bool Fits(const ScreenRegion& block, const EditorState& s, const EditRect& rect) {
-    return s.CursorColumn + block.Width - 1 <= rect.X2 && s.CursorRow + block.Height - 1 <= rect.Y2;
+    return s.CursorColumn >= rect.X1 && s.CursorRow >= rect.Y1 &&
+           s.CursorColumn + block.Width - 1 <= rect.X2 && s.CursorRow + block.Height - 1 <= rect.Y2;
+}
+
+// Height 1..20 and width 1..80, and the file exactly as long as the block's
+// picture and cell records: anything else was not written by a Move.
+bool HasClipboardShape(const ScreenRegion& block, uint32_t fileSize) {
+    if (block.Height < 1 || block.Height > MostRows || block.Width < 1 || block.Width > MostColumns) return false;
+    return fileSize == 2 + uint32_t{block.Height} * block.Width * (2 + CellRecordBytes);
 }
 
 void PutCellRecord(const uint8_t* record, int column, int row) {
@@ -45,16 +57,19 @@ void PutBlock(const ScreenRegion& block, const uint8_t* records, const EditorSta
 }
 
 // Reads the block and its cell records whole; false (the bell rung) for a file
-// that promises more than it holds or a block that does not fit.
+// whose size is not that of its block, or a block that does not fit.
 bool ReadBlock(platform::DosFile& file, const EditorState& s, const EditRect& rect,
                ScreenRegion& block, std::unique_ptr<uint8_t[]>& records) {
-    if (ReadRegion(file, block) != platform::DosOk || !Fits(block, s, rect)) {
+    uint32_t fileSize = 0;
+    if (platform::DosFileSize(file, fileSize) != platform::DosOk ||
+        ReadRegion(file, block) != platform::DosOk || !HasClipboardShape(block, fileSize) ||
+        !Fits(block, s, rect)) {
         RingBell();
         return false;
     }
     const uint32_t bytes = uint32_t{block.Height} * block.Width * CellRecordBytes;
-    records = std::make_unique<uint8_t[]>(bytes == 0 ? 1 : bytes);
-    if (bytes > 0 && platform::DosReadExact(file, records.get(), bytes) != platform::DosOk) {
+    records = std::make_unique<uint8_t[]>(bytes);
+    if (platform::DosReadExact(file, records.get(), bytes) != platform::DosOk) {
         RingBell();
         return false;
     }

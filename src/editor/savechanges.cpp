@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/grids.h"
+#include "editor/recovery.h"
 #include "shell/config.h"
 #include "spots/hotspots.h"
 #include "toolkit/picklist.h"
@@ -12,7 +13,14 @@
 
 namespace {
 
+// Where the comparison reads the edited cells' looks; nullptr, the screen.
+const CellLooks* LooksCompared = nullptr;
+
 bool ScreenDiffers(int column, int row, uint8_t character, uint8_t attribute) {
+    if (LooksCompared != nullptr) {
+        const MapCell& look = (*LooksCompared)[column - 1][row - 1];
+        return look.Char != character || look.Attr != attribute;
+    }
     const auto c = static_cast<uint8_t>(column);
     const auto r = static_cast<uint8_t>(row);
     return ReadChar(c, r) != character || ReadAttr(c, r) != attribute;
@@ -112,6 +120,7 @@ bool SaveMapChanges(const EditRect& rect, const std::string& name, const std::st
     const uint8_t choice = Config.PromptSave ? AskSaveChanges() : 1;
     bool saved = true;
     if (choice == 1) saved = WriteEditedMap(rect, name, randomKre, chance);
+    if (choice == 1 && saved) DiscardRecoveryFile(false, MapNumberOf(CurRow, CurCol));
     FreeHotSpotList();
     if (!saved) {
         CurMap = *storedMap;
@@ -129,7 +138,10 @@ bool SaveTemplateChanges(const EditRect& rect, const std::string& name) {
     }
     auto stored = std::make_unique<WorldHeaderRecord>(WorldHeader);
     CollectTemplate(WorldHeader.Template);
-    if (SaveWorldHeader()) return true;
+    if (SaveWorldHeader()) {
+        DiscardRecoveryFile(true, 0);
+        return true;
+    }
     WorldHeader = *stored;
     return false;
 }
@@ -161,9 +173,12 @@ void CollectTemplate(TemplateCell (&cells)[80][20]) {
 }
 
 bool IsUnchanged(bool isTemplate, const EditRect& rect, const std::string& name,
-                 const std::string& randomKre, uint16_t chance) {
-    if (isTemplate) return TemplateUnchanged(rect, name);
-    return MapUnchanged(rect, name, randomKre, chance);
+                 const std::string& randomKre, uint16_t chance, const CellLooks* looks) {
+    LooksCompared = looks;
+    const bool unchanged =
+        isTemplate ? TemplateUnchanged(rect, name) : MapUnchanged(rect, name, randomKre, chance);
+    LooksCompared = nullptr;
+    return unchanged;
 }
 
 bool SaveChanges(bool isTemplate, const EditRect& rect, const std::string& name,

@@ -18,8 +18,13 @@ struct EditRect {
 // grids keep the edits), so the caller must stay on the map.
 bool SaveChanges(bool isTemplate, const EditRect& rect, const std::string& name,
                  const std::string& randomKre, uint16_t chance);
+// The characters and attributes of the map cells, column by column, where the
+// screen does not show them (it may hold a box or marks).
+using CellLooks = MapCell[80][20];
+
+// looks: where the cells' characters and attributes are read; nullptr, the screen.
 bool IsUnchanged(bool isTemplate, const EditRect& rect, const std::string& name,
-                 const std::string& randomKre, uint16_t chance);
+                 const std::string& randomKre, uint16_t chance, const CellLooks* looks = nullptr);
 // Characters and attributes from the screen inside the rectangle; item, special
 // and hard bytes from the grids for all 80 x 20 cells.
 void CollectMap(MapCell (&cells)[80][20], const EditRect& rect);

@@ -224,9 +224,18 @@ private:
 
 std::string MapNumberText() { return IntToText(MapNumberOf(CurRow, CurCol)); }
 
-void WriteRandomKrePart(const std::string& randomKre, const std::string& chanceText) {
+uint8_t CursorColumnOnMapLine() { return static_cast<uint8_t>(platform::ConWhereX()); }
+
+// The chance and the random KRE; where each of them begins is noted, so that
+// Ctrl+N types them in place whatever the name and the map number before them.
+void WriteRandomKrePart(const std::string& randomKre, const std::string& chanceText,
+                        MapLineFields& fields) {
     if (TextToInt(TrimRight(chanceText, ' ')) > 0) {
-        WriteColoured(" `A1`2:`A" + chanceText + " `3of `B" + randomKre + "`9.");
+        WriteColoured(" `A1`2:`A");
+        fields.Chance = CursorColumnOnMapLine();
+        WriteColoured(chanceText + " `3of `B");
+        fields.RandomKre = CursorColumnOnMapLine();
+        WriteColoured(randomKre + "`9.");
     } else {
         WriteColoured(" `7(No Random KRE).");
     }
@@ -234,8 +243,9 @@ void WriteRandomKrePart(const std::string& randomKre, const std::string& chanceT
 
 }  // namespace
 
-void ShowMapStatus(const std::string& name, const std::string& randomKre,
-                   const std::string& chanceText, bool full) {
+MapLineFields ShowMapStatus(const std::string& name, const std::string& randomKre,
+                            const std::string& chanceText, bool full) {
+    MapLineFields fields;
     const uint16_t shape = GetCursorShape();
     SetCursorShape(HiddenCursor);
     CurColour = MapLineColour;
@@ -249,7 +259,7 @@ void ShowMapStatus(const std::string& name, const std::string& randomKre,
         } else {
             WriteColoured(name.substr(0, 20) + " `9(`3Map `B" + MapNumberText() + "`9),");
             if (full) {
-                WriteRandomKrePart(randomKre, chanceText);
+                WriteRandomKrePart(randomKre, chanceText, fields);
             } else {
                 WriteColoured(" `7(Hit `FS `7for more info).");
             }
@@ -258,6 +268,7 @@ void ShowMapStatus(const std::string& name, const std::string& randomKre,
         if (platform::ConWhereX() != 1) platform::ConClrEol();
     }
     SetCursorShape(shape);
+    return fields;
 }
 
 void ResetEditorDisplayState() {

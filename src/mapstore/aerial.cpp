@@ -9,8 +9,10 @@
 #include "editor/editor.h"
 #include "editor/modes.h"
 #include "mapstore/mapfile.h"
+#include "mapstore/maplayout.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/mouse.h"
 #include "platform/video.h"
 #include "shell/config.h"
 #include "shell/help.h"
@@ -133,8 +135,36 @@ void KeepPositionOnGrid() {
 
 enum class KeyResult { Stay, Chosen, Left };
 
+KeyResult OpenPosition(AerialViewState& state) {
+    state.IsSetUp = false;
+    DrawTemplate();
+    return KeyResult::Chosen;
+}
+
+// A click on the view puts the cursor on the position clicked; a second
+// click on a map's mark where the cursor already is opens the map, as Enter.
+KeyResult HandleAerialClick(AerialViewState& state) {
+    const platform::MouseEvent& mouse = platform::LastMouseEvent();
+    if (!mouse.IsPlainClick() || mouse.Column < 1 || mouse.Column > ViewColumns || mouse.Row < 1 ||
+        mouse.Row > ViewRows) {
+        return KeyResult::Stay;
+    }
+    const auto column = static_cast<uint8_t>(mouse.Column);
+    const auto row = static_cast<uint8_t>(mouse.Row);
+    if (column == state.CursorColumn && row == state.CursorRow) {
+        if (FindIndexNode(CurrentMapNumber()) != MapIndex.end()) return OpenPosition(state);
+        return KeyResult::Stay;
+    }
+    state.CursorColumn = column;
+    state.CursorRow = row;
+    CurRow = static_cast<uint16_t>(state.TopRow + row - 1);
+    CurCol = static_cast<uint16_t>(state.LeftColumn + column - 1);
+    return KeyResult::Stay;
+}
+
 KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
     const auto scan = static_cast<uint8_t>(key >> 8);
+    if (key == platform::MouseKey) return HandleAerialClick(state);
     if (key == KeyTab) {
         ShowHelp();
     } else if (key == KeyS) {
@@ -154,9 +184,7 @@ KeyResult HandleAerialKey(uint16_t key, AerialViewState& state) {
     } else if (key == KeyEsc) {
         return KeyResult::Left;
     } else if (key == KeyEnter) {
-        state.IsSetUp = false;
-        DrawTemplate();
-        return KeyResult::Chosen;
+        return OpenPosition(state);
     }
     return KeyResult::Stay;
 }
@@ -204,7 +232,7 @@ bool CopyBytes(platform::DosFile& source, uint32_t from, uint32_t length,
 // The new map file: everything before the map and everything after it.
 bool WriteMapFileWithout(platform::DosFile& mapFile, const Removal& removal) {
     platform::DosFile temp;
-    if (platform::DosCreate(WorldFile(MovedMapName), temp) != platform::DosOk) return false;
+    if (CreateWorldTemporary(MovedMapName, temp) != platform::DosOk) return false;
     int32_t done = 0;
     const auto total = static_cast<int32_t>(removal.Size - removal.Next);
     bool ok = CopyBytes(mapFile, 0, removal.Start, temp, done, 0);
@@ -217,29 +245,21 @@ bool WriteMapFileWithout(platform::DosFile& mapFile, const Removal& removal) {
     return ok;
 }
 
-// The index as it is once the map is gone: its entry left out, every later map
-// moved towards the start by the removed size.
-std::list<MapIndexEntry> IndexWithout(const Removal& removal) {
-    std::list<MapIndexEntry> entries;
-    bool behind = false;
-    const auto removed = static_cast<int32_t>(removal.Next - removal.Start);
-    for (const MapIndexEntry& entry : MapIndex) {
-        if (!behind && entry.Number == removal.Number) {
-            behind = true;
-            continue;
-        }
-        entries.push_back(entry);
-        if (behind) entries.back().Offset -= removed;
-    }
+// The index without the first entry of the number.
+std::list<MapIndexEntry> IndexWithout(uint16_t number) {
+    std::list<MapIndexEntry> entries = MapIndex;
+    const auto removed = std::find_if(entries.begin(), entries.end(),
+                                      [number](const MapIndexEntry& entry) { return entry.Number == number; });
+    if (removed != entries.end()) entries.erase(removed);
     return entries;
 }
 
 bool WriteWorldFileWith(const std::list<MapIndexEntry>& entries) {
     platform::DosFile temp;
-    if (platform::DosCreate(WorldFile(MovedWorldName), temp) != platform::DosOk) return false;
-    UpdateHasTemplate();
+    if (CreateWorldTemporary(MovedWorldName, temp) != platform::DosOk) return false;
+    const WorldHeaderRecord header = WorldHeaderToStore();
     const std::vector<uint8_t> index = IndexBytes(entries);
-    bool ok = platform::DosWrite(temp, &WorldHeader, sizeof WorldHeader) == platform::DosOk;
+    bool ok = platform::DosWrite(temp, &header, sizeof header) == platform::DosOk;
     ok = ok && platform::DosWrite(temp, index.data(), static_cast<uint32_t>(index.size())) ==
                    platform::DosOk;
     ok = ok && platform::DosFlush(temp) == platform::DosOk;
@@ -247,26 +267,46 @@ bool WriteWorldFileWith(const std::list<MapIndexEntry>& entries) {
     return ok;
 }
 
-void DropMovedFiles() {
-    // The world file first: a map file left alone is never taken for a finished save.
-    platform::DosDelete(WorldFile(MovedWorldName));
-    platform::DosDelete(WorldFile(MovedMapName));
+void ShowRemovalRefusal(const LayoutFinding& finding) {
+    ShowWarning("Error removing map!! " + DescribeLayoutFault(finding), LayoutRepairHint);
 }
 
-// Where the map lies in VMAP.DAT; offsets from the index are kept within the file.
-Removal MeasureRemoval(std::list<MapIndexEntry>::iterator node, platform::DosFile& mapFile) {
-    Removal removal;
-    removal.Number = node->Number;
-    if (mapFile.IsOpen()) platform::DosFileSize(mapFile, removal.Size);
-    const auto after = std::next(node);
-    removal.IsLast = after == MapIndex.end();
-    auto within = [&](int32_t offset, uint32_t low) {
-        return std::clamp<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(offset, 0)), low,
-                                    removal.Size);
-    };
-    removal.Start = within(node->Offset, 0);
-    removal.Next = removal.IsLast ? removal.Size : within(after->Offset, removal.Start);
-    return removal;
+// Where the map lies in VMAP.DAT, from the file's own order, and the index as
+// it is once the map is gone: every entry behind it moved towards the start by
+// its size. False, with the author told, when the index and the file do not
+// agree on the maps that would move.
+bool PlanRemoval(uint16_t number, platform::DosFile& mapFile, Removal& removal,
+                 std::list<MapIndexEntry>& entries) {
+    removal.Number = number;
+    if (platform::DosFileSize(mapFile, removal.Size) != platform::DosOk) {
+        ShowRemovalRefusal(LayoutFinding{LayoutFault::Unreadable, 0, 0, 0, 0});
+        return false;
+    }
+    const MapLayout layout = CheckMapLayout(MapIndex, mapFile, removal.Size, LayoutDepth::Records);
+    const LayoutFinding problem = layout.MovingProblem();
+    MapPlace place;
+    if (problem.Fault != LayoutFault::None || !layout.PlaceOf(number, place)) {
+        ShowRemovalRefusal(problem);
+        return false;
+    }
+    removal.Start = place.Offset;
+    removal.Next = place.Offset + place.Room;
+    removal.IsLast = place.LastInFile;
+    entries = IndexWithout(number);
+    if (!MapLayout::Shift(entries, removal.Start, -int64_t{place.Room})) {
+        ShowRemovalRefusal(problem);
+        return false;
+    }
+    return true;
+}
+
+// A map whose offset lies outside the file owns none of its bytes: its entry
+// alone leaves the index, and no other entry moves.
+bool LiesOutsideMapFile(uint16_t number, platform::DosFile& mapFile) {
+    MapIndexEntry entry;
+    uint32_t size = 0;
+    return FindMapEntry(number, entry) && platform::DosFileSize(mapFile, size) == platform::DosOk &&
+           (entry.Offset < 0 || int64_t{entry.Offset} > int64_t{size});
 }
 
 // Writes both new files and puts the map file in place; false leaves the
@@ -276,10 +316,8 @@ bool ReplaceMapFile(platform::DosFile& mapFile, const Removal& removal,
     OpenProgress("`FRemoving Map #`E" + IntToText(removal.Number));
     const bool written = WriteMapFileWithout(mapFile, removal) && WriteWorldFileWith(entries);
     if (mapFile.IsOpen()) platform::DosClose(mapFile);
-    const bool replaced =
-        written && platform::DosRename(WorldFile(MovedMapName), WorldFile("VMAP.DAT")) ==
-                       platform::DosOk;
-    if (!replaced) DropMovedFiles();
+    const bool replaced = written && PutMovedMapFileInPlace();
+    if (!replaced) RemoveMovedFiles();
     CloseProgress();
     return replaced;
 }
@@ -287,8 +325,9 @@ bool ReplaceMapFile(platform::DosFile& mapFile, const Removal& removal,
 // Without a map file there is nothing to move: the entry alone leaves the
 // index, which is written at once. False when it cannot be written; the index
 // is then as it was.
-bool DropEntryOnly(const Removal& removal, std::list<MapIndexEntry>& entries) {
-    OpenProgress("`FRemoving Map #`E" + IntToText(removal.Number));
+bool DropEntryOnly(uint16_t number) {
+    std::list<MapIndexEntry> entries = IndexWithout(number);
+    OpenProgress("`FRemoving Map #`E" + IntToText(number));
     ShowProgress(1, 1);
     MapIndex.swap(entries);
     MapCount = static_cast<uint16_t>(MapIndex.size());
@@ -398,22 +437,26 @@ void ShowLocLabel() {
 bool RemoveMap() {
     auto node = FindIndexNode(CurrentMapNumber());
     if (node == MapIndex.end()) return false;
+    const uint16_t number = node->Number;
     const auto cursorColumn = static_cast<uint8_t>(platform::ConWhereX());
     const auto cursorRow = static_cast<uint8_t>(platform::ConWhereY());
-    RecoverWorldFiles();
-    if (FileExists(WorldFile(MovedWorldName))) {
+    if (!ClearMovedFiles()) {
         ShowWarning("An earlier save could not be finished; the map was not removed.");
         return false;
     }
-    const bool hasMapFile = MapFileIsThere();
     platform::DosFile mapFile;
-    if (hasMapFile) platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, mapFile);
-    const Removal removal = MeasureRemoval(node, mapFile);
-    std::list<MapIndexEntry> entries = IndexWithout(removal);
-    if (!hasMapFile) {
-        if (!DropEntryOnly(removal, entries)) return false;
-        UnmarkPosition(removal.Number, cursorColumn, cursorRow);
+    if (MapFileIsThere()) platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, mapFile);
+    if (!mapFile.IsOpen() || LiesOutsideMapFile(number, mapFile)) {
+        if (mapFile.IsOpen()) platform::DosClose(mapFile);
+        if (!DropEntryOnly(number)) return false;
+        UnmarkPosition(number, cursorColumn, cursorRow);
         return true;
+    }
+    Removal removal;
+    std::list<MapIndexEntry> entries;
+    if (!PlanRemoval(number, mapFile, removal, entries)) {
+        platform::DosClose(mapFile);
+        return false;
     }
     if (!ReplaceMapFile(mapFile, removal, entries)) {
         ShowWarning("Error removing map!!", "VMAP.DAT and VWORLD.DAT were left as they were.");
@@ -425,6 +468,6 @@ bool RemoveMap() {
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
     }
-    UnmarkPosition(removal.Number, cursorColumn, cursorRow);
+    UnmarkPosition(number, cursorColumn, cursorRow);
     return true;
 }

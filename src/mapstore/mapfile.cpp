@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mapstore/maplayout.h"
 #include "platform/dosfile.h"
 #include "spots/hotspots.h"
 #include "toolkit/progress.h"
@@ -89,18 +90,9 @@ bool WriteImageAt(DosFile& map, uint32_t size, uint32_t offset, const std::vecto
     return false;
 }
 
-// Every map lies inside the file and begins at least one record behind the map
-// before it: only then can the maps behind a changed map be moved safely.
-bool IndexFitsFile(uint32_t size) {
-    bool first = true;
-    int64_t previous = 0;
-    for (const MapIndexEntry& entry : MapIndex) {
-        if (entry.Offset < 0 || uint64_t(entry.Offset) > size) return false;
-        if (!first && entry.Offset < previous + int64_t{MapRecordBytes}) return false;
-        previous = entry.Offset;
-        first = false;
-    }
-    return true;
+// Told when the index and the map file do not agree on where the maps lie.
+void ShowLayoutRefusal(const LayoutFinding& finding) {
+    ShowWarning("Error writing map!! " + DescribeLayoutFault(finding), LayoutRepairHint);
 }
 
 // The share of a long copy done so far, kept within the progress window's range.
@@ -139,33 +131,11 @@ bool CopyRange(DosFile& from, uint32_t start, uint64_t count, DosFile& to, uint8
     return true;
 }
 
-// The index as it will be once the maps behind `changed` have moved by delta.
-std::vector<uint8_t> MovedIndexBytes(std::list<MapIndexEntry>::const_iterator changed, int64_t delta) {
-    std::vector<uint8_t> bytes = IndexBytes(MapIndex);
-    size_t at = 0;
-    bool behind = false;
-    for (auto it = MapIndex.cbegin(); it != MapIndex.cend(); ++it, at += sizeof(MapIndexEntry)) {
-        if (behind) {
-            const auto moved = static_cast<int32_t>(it->Offset + delta);
-            std::memcpy(bytes.data() + at + offsetof(MapIndexEntry, Offset), &moved, sizeof moved);
-        }
-        behind = behind || it == changed;
-    }
-    return bytes;
-}
-
 bool WriteMovedWorld(DosFile& world, const std::vector<uint8_t>& index) {
-    if (platform::DosCreate(WorldFile(MovedWorldName), world) != DosOk) return false;
-    UpdateHasTemplate();
-    return platform::DosWrite(world, &WorldHeader, sizeof WorldHeader) == DosOk &&
+    if (CreateWorldTemporary(MovedWorldName, world) != DosOk) return false;
+    const WorldHeaderRecord header = WorldHeaderToStore();
+    return platform::DosWrite(world, &header, sizeof header) == DosOk &&
            platform::DosWrite(world, index.data(), static_cast<uint32_t>(index.size())) == DosOk;
-}
-
-void RemoveMovedFiles() {
-    // The world file first, and the map file only once it is gone: a world file
-    // left alone would be taken for a save that only lacks its last rename.
-    if (platform::DosDelete(WorldFile(MovedWorldName)) != DosOk && FileExists(WorldFile(MovedWorldName))) return;
-    platform::DosDelete(WorldFile(MovedMapName));
 }
 
 struct MoveLayout {
@@ -179,15 +149,15 @@ struct MoveLayout {
 // The world file is written first, while the map file is still being made, and
 // both are flushed at the end: the disk then settles both in one go.
 bool WriteMovedFiles(DosFile& map, const std::vector<uint8_t>& image, const MoveLayout& layout,
-                     std::list<MapIndexEntry>::const_iterator changed, uint8_t* buffer) {
+                     const std::vector<uint8_t>& index, uint8_t* buffer) {
     const uint64_t total = uint64_t{layout.Head} + image.size() + layout.Tail;
     CopyProgress progress(total);
     DosFile moved;
-    if (platform::DosCreate(WorldFile(MovedMapName), moved) != DosOk) return false;
+    if (CreateWorldTemporary(MovedMapName, moved) != DosOk) return false;
     FileCloser closeMoved{moved};
     DosFile world;
     FileCloser closeWorld{world};
-    if (!WriteMovedWorld(world, MovedIndexBytes(changed, layout.Delta))) return false;
+    if (!WriteMovedWorld(world, index)) return false;
     if (!CopyRange(map, 0, layout.Head, moved, buffer, progress)) return false;
     if (platform::DosWrite(moved, image.data(), static_cast<uint32_t>(image.size())) != DosOk) return false;
     progress.Add(image.size());
@@ -197,20 +167,24 @@ bool WriteMovedFiles(DosFile& map, const std::vector<uint8_t>& image, const Move
 }
 
 // The map changes size and maps follow it: the new map file and world file are
-// written whole beside the old ones and then put in their place.
-bool WriteMovingMap(DosFile& map, uint32_t size, std::list<MapIndexEntry>::iterator changed,
-                    std::list<MapIndexEntry>::iterator next, uint16_t number) {
-    if (!IndexFitsFile(size)) {
-        ShowMapWriteError("The map index does not match VMAP.DAT; nothing was written.");
+// written whole beside the old ones and then put in their place. The map's
+// room, up to the next record in the file, is replaced by its new image.
+bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t number) {
+    const MapLayout layout = CheckMapLayout(MapIndex, map, size, LayoutDepth::Records);
+    const LayoutFinding problem = layout.MovingProblem();
+    if (problem.Fault != LayoutFault::None) {
+        ShowLayoutRefusal(problem);
         return false;
     }
     const std::vector<uint8_t> image = MapImage();
-    MoveLayout layout{};
-    layout.Head = static_cast<uint32_t>(changed->Offset);
-    layout.TailStart = static_cast<uint32_t>(next->Offset);
-    layout.Tail = size - layout.TailStart;
-    layout.Delta = int64_t{layout.Head} + int64_t(image.size()) - int64_t{layout.TailStart};
-    if (uint64_t{layout.Head} + image.size() + layout.Tail > MaxOffset) {
+    MoveLayout move{};
+    move.Head = place.Offset;
+    move.TailStart = place.Offset + place.Room;
+    move.Tail = size - move.TailStart;
+    move.Delta = int64_t(image.size()) - int64_t{place.Room};
+    std::list<MapIndexEntry> moved = MapIndex;
+    if (uint64_t{move.Head} + image.size() + move.Tail > MaxOffset ||
+        !MapLayout::Shift(moved, place.Offset, move.Delta)) {
         ShowMapWriteError("VMAP.DAT would grow too large; nothing was written.");
         return false;
     }
@@ -219,8 +193,7 @@ bool WriteMovingMap(DosFile& map, uint32_t size, std::list<MapIndexEntry>::itera
         ShowWarning("out of memory", "The map was not saved.");
         return false;
     }
-    RecoverWorldFiles();
-    if (FileExists(WorldFile(MovedWorldName))) {
+    if (!ClearMovedFiles()) {
         ShowMapWriteError("An earlier save could not be finished; nothing was written.");
         return false;
     }
@@ -228,9 +201,9 @@ bool WriteMovingMap(DosFile& map, uint32_t size, std::list<MapIndexEntry>::itera
     {
         OpenProgress("`FWriting Map #`E" + IntToText(number));
         ProgressCloser closeProgress;
-        written = WriteMovedFiles(map, image, layout, changed, buffer.get());
+        written = WriteMovedFiles(map, image, move, IndexBytes(moved), buffer.get());
     }
-    if (!written || platform::DosRename(WorldFile(MovedMapName), WorldFile(MapFileName)) != DosOk) {
+    if (!written || !PutMovedMapFileInPlace()) {
         platform::DosClose(map);
         RemoveMovedFiles();
         ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
@@ -240,7 +213,7 @@ bool WriteMovingMap(DosFile& map, uint32_t size, std::list<MapIndexEntry>::itera
     // takes is then given back after the save rather than during it.
     platform::DosCloseInBackground(map);
     // From here the new map file is in place; the index in memory follows it.
-    for (auto it = next; it != MapIndex.end(); ++it) it->Offset = static_cast<int32_t>(it->Offset + layout.Delta);
+    MapIndex.swap(moved);
     CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
@@ -248,17 +221,18 @@ bool WriteMovingMap(DosFile& map, uint32_t size, std::list<MapIndexEntry>::itera
     return true;
 }
 
-bool WriteMapInPlace(DosFile& map, uint32_t size, const MapIndexEntry& entry,
-                     std::list<MapIndexEntry>::iterator next) {
+bool WriteMapInPlace(DosFile& map, uint32_t size, const MapPlace& place) {
     const std::vector<uint8_t> image = MapImage();
-    const int64_t offset = entry.Offset;
-    const int64_t nextOffset = next != MapIndex.end() ? int64_t{next->Offset} : int64_t{MaxOffset};
-    const int64_t end = offset + int64_t(image.size());
-    if (offset < 0 || offset > int64_t{size} || end > nextOffset || end > int64_t{MaxOffset}) {
-        ShowMapWriteError("The map index does not match VMAP.DAT; nothing was written.");
+    const uint64_t end = uint64_t{place.Offset} + image.size();
+    if (!place.LastInFile && image.size() > place.Room) {
+        ShowLayoutRefusal(LayoutFinding{LayoutFault::Overlap, place.Number, place.Offset, 0, 0});
         return false;
     }
-    if (!WriteImageAt(map, size, static_cast<uint32_t>(entry.Offset), image)) {
+    if (end > MaxOffset) {
+        ShowMapWriteError("VMAP.DAT is full; nothing was written.");
+        return false;
+    }
+    if (!WriteImageAt(map, size, place.Offset, image)) {
         ShowMapWriteError("VMAP.DAT was left as it was.");
         return false;
     }
@@ -269,28 +243,24 @@ bool WriteMapInPlace(DosFile& map, uint32_t size, const MapIndexEntry& entry,
 }
 
 // A new map goes at the end of the file, which must lie behind every map the
-// index places: the last one held whole, with the hot spots its record counts.
-bool LastMapLiesInFile(DosFile& map, uint32_t size) {
-    if (MapIndex.empty()) return true;
-    if (!IndexFitsFile(size)) return false;
-    const MapIndexEntry& last = MapIndex.back();
-    if (uint64_t(last.Offset) + MapRecordBytes > size) return false;
-    int16_t count = 0;
-    if (platform::DosSeek(map, static_cast<uint32_t>(last.Offset) + offsetof(MapRecord, HotSpotCount)) != DosOk ||
-        platform::DosReadExact(map, &count, sizeof count) != DosOk) {
-        return false;
-    }
-    // A count no map can have is rewritten when that map is next saved; only
-    // its record is known to be there.
-    if (count < 0 || count > MaxHotSpots) count = 0;
-    return uint64_t(last.Offset) + MapRecordBytes + HotSpotBytes * uint64_t(count) <= size;
+// index places: the one that lies last held whole, with the hot spots its
+// record counts. A count no map can have is rewritten when that map is next
+// saved; only its record is known to be there.
+LayoutFinding NewMapProblem(DosFile& map, uint32_t size) {
+    const MapLayout layout = CheckMapLayout(MapIndex, map, size, LayoutDepth::Offsets);
+    if (!layout.Fits()) return layout.Problem();
+    MapPlace last;
+    if (!layout.LastPlace(last)) return {};
+    const LayoutFinding finding = CheckRecordAt(map, size, last);
+    return finding.Fault == LayoutFault::BadCount ? LayoutFinding{} : finding;
 }
 
 bool WriteNewMap(DosFile& map, uint32_t size) {
     MapIndexEntry entry;
     MakeDefaultMap(entry);
-    if (!LastMapLiesInFile(map, size)) {
-        ShowMapWriteError("The map index does not match VMAP.DAT; nothing was written.");
+    const LayoutFinding problem = NewMapProblem(map, size);
+    if (problem.Fault != LayoutFault::None) {
+        ShowLayoutRefusal(problem);
         return false;
     }
     if (size > MaxOffset - MapRecordBytes) {
@@ -319,10 +289,17 @@ bool WriteNewMap(DosFile& map, uint32_t size) {
     return false;
 }
 
-bool OpenMapFileForWriting(DosFile& map, uint32_t& size) {
+// Only a new map may bring the map file into being: a map the index already
+// lists is written where its record is, or not at all.
+bool OpenMapFileForWriting(DosFile& map, uint32_t& size, bool isNew) {
     const std::string path = WorldFile(MapFileName);
-    int result = FileExists(path) ? platform::DosOpen(path, platform::OpenMode::ReadWrite, map)
-                                  : platform::DosCreate(path, map);
+    int result = FileExists(path) || !isNew ? platform::DosOpen(path, platform::OpenMode::ReadWrite, map)
+                                            : platform::DosCreate(path, map);
+    if (result == platform::DosFileNotFound) {
+        const uint16_t number = MapNumberOf(CurRow, CurCol);
+        ShowLayoutRefusal(LayoutFinding{LayoutFault::RecordMissing, number, 0, 0, 0});
+        return false;
+    }
     if (result == DosOk) result = platform::DosFileSize(map, size);
     if (result == DosOk) return true;
     ShowMapWriteError("VMAP.DAT could not be opened; nothing was written.");
@@ -403,24 +380,41 @@ bool WriteMap() {
     }
     if (!WorldIsWritable()) return false;
     const uint16_t number = MapNumberOf(CurRow, CurCol);
+    MapIndexEntry entry;
+    const bool isNew = !FindMapEntry(number, entry);
     DosFile map;
     FileCloser closeMap{map};
     uint32_t size = 0;
-    if (!OpenMapFileForWriting(map, size)) return false;
-    auto changed = MapIndex.begin();
-    while (changed != MapIndex.end() && changed->Number != number) ++changed;
-    if (changed == MapIndex.end()) return WriteNewMap(map, size);
-    const auto next = std::next(changed);
-    if (next != MapIndex.end() && HotSpotListCount() != CurMap.HotSpotCount) {
-        return WriteMovingMap(map, size, changed, next, number);
+    if (!OpenMapFileForWriting(map, size, isNew)) return false;
+    if (isNew) return WriteNewMap(map, size);
+    // Where the map may grow follows from the file's order, not the index's.
+    const MapLayout layout = CheckMapLayout(MapIndex, map, size, LayoutDepth::Offsets);
+    MapPlace place;
+    if (!layout.PlaceOf(number, place)) {
+        ShowLayoutRefusal(LayoutFinding{LayoutFault::OutsideFile, number, entry.Offset, 0, 0});
+        return false;
     }
-    return WriteMapInPlace(map, size, *changed, next);
+    // A map whose record is not there is told, never made up from what memory holds.
+    if (place.Room < MapRecordBytes && place.LastInFile) {
+        const LayoutFault fault = place.Room == 0 ? LayoutFault::RecordMissing : LayoutFault::RecordCut;
+        ShowLayoutRefusal(LayoutFinding{fault, number, place.Offset, 0, 0});
+        return false;
+    }
+    if (!place.LastInFile && HotSpotListCount() != CurMap.HotSpotCount) {
+        return WriteMovingMap(map, size, place, number);
+    }
+    return WriteMapInPlace(map, size, place);
 }
 
 bool SaveMap() {
     if (!WriteMap()) return false;
     SaveMapIndex();
     return true;
+}
+
+bool EnterMap(uint16_t number) {
+    FreeHotSpotList();
+    return ReadMap(number) || SaveMap();
 }
 
 void ResetMapFileState() {

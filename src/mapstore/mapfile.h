@@ -40,4 +40,10 @@ bool ReadMapRecord(uint16_t number);
 bool WriteMap();
 bool SaveMap();
 
+// Every way into the editor: the map is read from a clean state, so that no
+// hot spot of the map held before can stay with it, and a position without a
+// readable map is written at once (a new one as the blank default map). False
+// when nothing could be opened; the author was told.
+bool EnterMap(uint16_t number);
+
 void ResetMapFileState();

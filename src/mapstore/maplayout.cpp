@@ -5,61 +5,82 @@
 #include <cstring>
 #include <map>
 
+#include "mapstore/mapfile.h"
+#include "spots/hotspots.h"
 #include "toolkit/text.h"
+
+const char* const LayoutRepairHint = "Nothing was written; tessamir check --repair can mend it.";
 
 namespace {
 
 using platform::DosOk;
 
-// Small enough to stay in the processor's cache while it is looked at, large
-// enough that a hundred-megabyte map file takes few reads.
-constexpr uint32_t WindowCapacity = 256u << 10;
-constexpr uint32_t WorldHeaderBytes = sizeof(WorldHeaderRecord);
-constexpr uint32_t IndexEntryBytes = sizeof(MapIndexEntry);
-constexpr uint64_t MaxSlack = uint64_t{MaxStoredHotSpots} * StoredHotSpotBytes;
+constexpr int64_t MaxOffset = INT32_MAX;  // offsets in the index are signed 32-bit
+constexpr int16_t MaxHotSpots = 80 * 20;
+constexpr uint32_t HotSpotBytes = sizeof(HotSpot);
 
-std::string Num(uint64_t value) { return IntToGroupedText(static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX))); }
+// A hot spot the editor could have written: the bytes a map leaves behind it
+// when it is rewritten in place with fewer hot spots.
+bool IsDeadHotSpot(const uint8_t* bytes) {
+    return bytes[0] >= 1 && bytes[0] <= 80 && bytes[1] >= 1 && bytes[1] <= 20 && bytes[2] <= 20;
+}
 
-std::string ByteCount(uint64_t n) { return Num(n) + (n == 1 ? " byte" : " bytes"); }
+// True when the `length` bytes at `at` are whole dead hot spots.
+bool AreDeadHotSpots(MapFileReader& map, uint64_t at, uint64_t length) {
+    // A map leaves at most the hot spots it once had behind it.
+    if (length % HotSpotBytes != 0 || length > HotSpotBytes * uint32_t{MaxHotSpots}) return false;
+    if (length == 0) return true;
+    const uint8_t* bytes = map.Peek(at, static_cast<uint32_t>(length));
+    if (bytes == nullptr) return false;
+    for (uint32_t spot = 0; spot < length; spot += HotSpotBytes) {
+        if (!IsDeadHotSpot(bytes + spot)) return false;
+    }
+    return true;
+}
 
-std::string MapName(const MapIndexEntry& entry) { return "map " + Num(entry.Number); }
+std::string MapName(uint16_t number) { return "Map " + IntToGroupedText(number); }
+// The same within a sentence.
+std::string MapInText(uint16_t number) { return "map " + IntToGroupedText(number); }
 
 }  // namespace
 
-uint64_t StoredMapBytes(int16_t hotSpotCount) {
-    return uint64_t{MapRecordBytes} + uint64_t{StoredHotSpotBytes} * uint64_t(std::max<int16_t>(hotSpotCount, 0));
-}
-
-bool IsShrunkMapSlack(uint64_t bytes) { return bytes % StoredHotSpotBytes == 0 && bytes <= MaxSlack; }
-
-uint64_t IndexEntryOffset(size_t position) { return WorldHeaderBytes + uint64_t{IndexEntryBytes} * position; }
-
-MapFileReader::MapFileReader() = default;
+MapFileReader::MapFileReader(uint32_t window) : Capacity(window) {}
 
 MapFileReader::~MapFileReader() {
-    if (File.IsOpen()) platform::DosClose(File);
+    if (Own.IsOpen()) platform::DosClose(Own);
 }
 
 int MapFileReader::Open(const std::string& path) {
-    if (File.IsOpen()) platform::DosClose(File);
+    if (Own.IsOpen()) platform::DosClose(Own);
+    File = nullptr;
     WindowBytes = 0;
     FileSize = 0;
-    int result = platform::DosOpen(path, platform::OpenMode::ReadOnly, File);
-    if (result == DosOk) result = platform::DosFileSize(File, FileSize);
-    if (result != DosOk && File.IsOpen()) platform::DosClose(File);
+    int result = platform::DosOpen(path, platform::OpenMode::ReadOnly, Own);
+    if (result == DosOk) result = platform::DosFileSize(Own, FileSize);
+    if (result != DosOk) {
+        if (Own.IsOpen()) platform::DosClose(Own);
+        FileSize = 0;
+        return result;
+    }
+    File = &Own;
     return result;
 }
 
+void MapFileReader::Attach(platform::DosFile& file, uint32_t size) {
+    File = &file;
+    FileSize = size;
+    WindowBytes = 0;
+}
+
 bool MapFileReader::Fill(uint64_t offset, uint32_t count) {
-    if (!File.IsOpen() || offset + count > FileSize) return false;
+    if (File == nullptr || offset + count > FileSize) return false;
     if (offset >= WindowStart && offset + count <= WindowStart + WindowBytes) return true;
-    const auto want = static_cast<uint32_t>(
-        std::min<uint64_t>(std::max(count, WindowCapacity), FileSize - offset));
+    const auto want = static_cast<uint32_t>(std::min<uint64_t>(std::max(count, Capacity), FileSize - offset));
     if (Window.size() < want) Window.resize(want);
     WindowBytes = 0;
-    if (platform::DosSeek(File, static_cast<uint32_t>(offset)) != DosOk) return false;
+    if (platform::DosSeek(*File, static_cast<uint32_t>(offset)) != DosOk) return false;
     uint32_t got = 0;
-    if (platform::DosRead(File, Window.data(), want, got) != DosOk || got < count) return false;
+    if (platform::DosRead(*File, Window.data(), want, got) != DosOk || got < count) return false;
     WindowStart = offset;
     WindowBytes = got;
     return true;
@@ -77,142 +98,239 @@ bool MapFileReader::ReadAt(uint64_t offset, void* to, uint32_t count) {
     return true;
 }
 
-void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map, bool cells) {
-    map.State = StoredMapState::PastEnd;
-    map.HotSpots = nullptr;
-    map.Bytes = nullptr;
-    map.End = 0;
-    if (offset < 0) return;
-    const uint8_t* record = file.Peek(uint64_t(offset), MapRecordBytes);
-    if (record == nullptr) return;
-    std::memcpy(&map.Record, record, cells ? MapRecordBytes : offsetof(MapRecord, Cells));
-    const int16_t count = map.Record.HotSpotCount;
-    if (count < 0 || count > MaxStoredHotSpots) {
-        map.State = StoredMapState::BadCount;
-        return;
+bool MapLayout::PlaceOf(uint16_t number, MapPlace& place) const {
+    const Placed* best = nullptr;
+    for (const Placed& placed : InFileOrder) {
+        if (placed.Place.Number != number) continue;
+        if (best == nullptr || placed.IndexPosition < best->IndexPosition) best = &placed;
     }
-    map.End = uint64_t(offset) + StoredMapBytes(count);
-    // The record and its hot spots in one piece, so that both stay valid together.
-    map.Bytes = file.Peek(uint64_t(offset), static_cast<uint32_t>(map.End - uint64_t(offset)));
-    map.HotSpots = map.Bytes != nullptr ? map.Bytes + MapRecordBytes : nullptr;
-    map.State = map.Bytes != nullptr ? StoredMapState::Whole : StoredMapState::CutShort;
+    // The first entry of the number is the map; a later one lying in the file is not.
+    for (const Placed& outside : Outside) {
+        if (outside.Place.Number != number) continue;
+        if (best == nullptr || outside.IndexPosition < best->IndexPosition) return false;
+    }
+    if (best == nullptr) return false;
+    place = best->Place;
+    return true;
+}
+
+LayoutFinding MapLayout::MovingProblem() const {
+    for (const LayoutFinding& finding : Findings) {
+        const LayoutFault fault = finding.Fault;
+        if (fault == LayoutFault::OutsideFile || fault == LayoutFault::Overlap ||
+            fault == LayoutFault::SharedRecord) {
+            return finding;
+        }
+    }
+    return {};
+}
+
+bool MapLayout::LastPlace(MapPlace& place) const {
+    if (InFileOrder.empty()) return false;
+    place = InFileOrder.back().Place;
+    return true;
+}
+
+bool MapLayout::Shift(std::list<MapIndexEntry>& index, uint32_t at, int64_t delta) {
+    for (const MapIndexEntry& entry : index) {
+        if (entry.Offset <= int64_t{at}) continue;
+        const int64_t moved = int64_t{entry.Offset} + delta;
+        if (moved < 0 || moved > MaxOffset) return false;
+    }
+    for (MapIndexEntry& entry : index) {
+        if (entry.Offset > int64_t{at}) entry.Offset = static_cast<int32_t>(entry.Offset + delta);
+    }
+    return true;
 }
 
 namespace {
 
-struct ChainState {
-    bool Known = true;  // where the next map must begin is known
-    uint64_t Expected = 0;
-    std::string Before = "the start of the file";
+struct RecordCheck {
+    MapFileReader& Map;
+    LayoutDepth Depth;
+    std::vector<LayoutFinding>& Findings;
+    const PlacedMapVisitor* Visit = nullptr;
+
+    void Fault(LayoutFault fault, const MapPlace& place, int32_t count = 0, uint64_t end = 0) {
+        LayoutFinding finding{fault, place.Number, place.Offset, count, 0};
+        finding.Entry = static_cast<int32_t>(place.Entry);
+        finding.End = end;
+        finding.Limit = uint64_t{place.Offset} + place.Room;
+        Findings.push_back(finding);
+    }
+
+    // The bytes of the map from its offset that its record and hot spots take;
+    // false after a fault has been noted.
+    bool Extent(const MapPlace& place, uint64_t& extent) {
+        if (place.Offset == Map.Size()) return Fault(LayoutFault::RecordMissing, place), false;
+        if (place.Room < MapRecordBytes) {
+            Fault(place.LastInFile ? LayoutFault::RecordCut : LayoutFault::Overlap, place, 0,
+                  uint64_t{place.Offset} + MapRecordBytes);
+            return false;
+        }
+        int16_t count = 0;
+        if (!Map.ReadAt(place.Offset + offsetof(MapRecord, HotSpotCount), &count, sizeof count)) {
+            Fault(LayoutFault::Unreadable, place);
+            return false;
+        }
+        if (count < 0 || count > MaxHotSpots) return Fault(LayoutFault::BadCount, place, count), false;
+        extent = uint64_t{MapRecordBytes} + uint64_t{HotSpotBytes} * uint64_t(count);
+        if (extent > place.Room) {
+            Fault(place.LastInFile ? LayoutFault::HotSpotsCut : LayoutFault::Overlap, place, count,
+                  place.Offset + extent);
+            return false;
+        }
+        return true;
+    }
+
+    // A map is looked at for what it holds only when it lies where the map
+    // before it ends (past dead hot spots at most): behind a map out of its
+    // place, the bytes may be another map's.
+    void Check(const MapPlace& place, bool trusted = true) {
+        uint64_t extent = 0;
+        if (!Extent(place, extent)) return;
+        if (trusted && Visit != nullptr && *Visit) {
+            const uint8_t* bytes = Map.Peek(place.Offset, static_cast<uint32_t>(extent));
+            if (bytes == nullptr) return Fault(LayoutFault::Unreadable, place);
+            (*Visit)(place, bytes, bytes + MapRecordBytes);
+        }
+        if (Depth != LayoutDepth::Filled) return;
+        const uint64_t behind = place.Offset + extent;
+        const uint64_t limit = uint64_t{place.Offset} + place.Room;
+        if (!AreDeadHotSpots(Map, behind, limit - behind)) {
+            LayoutFinding loose{LayoutFault::LooseBytes, 0, static_cast<int64_t>(behind), 0, 0};
+            loose.End = limit;
+            loose.Limit = limit;
+            Findings.push_back(loose);
+        }
+    }
 };
-
-// False when the map does not begin where the one before it ends.
-bool CheckPlace(const MapIndexEntry& entry, uint64_t at, ChainState& chain, std::vector<LayoutFinding>& out) {
-    if (!chain.Known) return true;
-    const auto offset = uint64_t(entry.Offset);
-    if (offset == chain.Expected) return true;
-    if (offset > chain.Expected && IsShrunkMapSlack(offset - chain.Expected)) return true;
-    if (offset < chain.Expected) {
-        out.push_back({LayoutFile::World, at,
-                       MapName(entry) + " begins at " + Num(offset) + ", inside " + chain.Before +
-                           " (which ends at " + Num(chain.Expected) + ")"});
-    } else {
-        out.push_back({LayoutFile::World, at,
-                       MapName(entry) + " begins at " + Num(offset) + ", " + ByteCount(offset - chain.Expected) +
-                           " behind the end of " + chain.Before + " (at " + Num(chain.Expected) + ")"});
-    }
-    return false;
-}
-
-void CheckStoredMap(const MapIndexEntry& entry, uint64_t at, MapFileReader& file, ChainState& chain,
-                    std::vector<LayoutFinding>& out, const PlacedMapVisitor& visit) {
-    if (entry.Offset < 0 || uint64_t(entry.Offset) + MapRecordBytes > file.Size()) {
-        out.push_back({LayoutFile::World, at,
-                       MapName(entry) + " begins at " +
-                           (entry.Offset < 0 ? std::to_string(entry.Offset) : Num(uint64_t(entry.Offset))) +
-                           ", where the map file (" + ByteCount(file.Size()) + ") holds no whole map record"});
-        chain.Known = false;
-        return;
-    }
-    const bool placed = CheckPlace(entry, at, chain, out);
-    StoredMap map;
-    ReadStoredMap(file, entry.Offset, map, false);
-    const auto offset = uint64_t(entry.Offset);
-    if (map.State == StoredMapState::BadCount) {
-        out.push_back({LayoutFile::Map, offset + offsetof(MapRecord, HotSpotCount),
-                       MapName(entry) + ": hot-spot count " + std::to_string(map.Record.HotSpotCount) +
-                           " is out of range (0 to 1,600)"});
-    } else if (map.State == StoredMapState::CutShort) {
-        out.push_back({LayoutFile::Map, offset,
-                       MapName(entry) + ": its " + Num(uint64_t(map.Record.HotSpotCount)) +
-                           " hot spots run past the end of the file"});
-    } else if (map.State == StoredMapState::PastEnd) {
-        out.push_back({LayoutFile::Map, offset, MapName(entry) + ": the record could not be read"});
-    }
-    if (visit && placed && map.State == StoredMapState::Whole) visit(entry, map.Bytes, map.HotSpots);
-    // Behind a map out of its place the next one cannot be judged by it.
-    chain.Known = placed && map.State == StoredMapState::Whole;
-    chain.Expected = map.End;
-    chain.Before = MapName(entry);
-}
 
 }  // namespace
 
-std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>& index, MapFileReader& file,
-                                                 const PlacedMapVisitor& visit) {
-    std::vector<LayoutFinding> out;
-    std::map<uint16_t, std::pair<uint64_t, int32_t>> seen;  // number -> entry offset, map offset
-    ChainState chain;
+MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
+                         const PlacedMapVisitor& visit) {
+    MapLayout layout;
+    const uint32_t size = map.Size();
+    layout.Size = size;
     size_t position = 0;
     for (const MapIndexEntry& entry : index) {
-        const uint64_t at = IndexEntryOffset(position++);
-        // Copies: the record's fields are packed, and may not be bound to.
-        const uint16_t number = entry.Number;
-        const int32_t offset = entry.Offset;
-        const auto [first, added] = seen.emplace(number, std::make_pair(at, offset));
-        if (!added) {
-            const bool copy = first->second.second == entry.Offset;
-            out.push_back({LayoutFile::World, at,
-                           MapName(entry) + " is listed a second time (first at offset " +
-                               Num(first->second.first) + (copy ? ", the same place)" : ", another place)")});
-            out.back().Entry = static_cast<int>(position - 1);
-            if (copy) continue;
+        if (entry.Offset < 0 || int64_t{entry.Offset} > int64_t{size}) {
+            LayoutFinding outside{LayoutFault::OutsideFile, entry.Number, entry.Offset, 0, 0};
+            outside.Entry = static_cast<int32_t>(position);
+            layout.Findings.push_back(outside);
+            layout.Outside.push_back({MapPlace{entry.Number, 0, 0, false, position}, position});
+        } else {
+            MapPlace place{entry.Number, static_cast<uint32_t>(entry.Offset), 0, false, position};
+            layout.InFileOrder.push_back({place, position});
         }
-        const size_t before = out.size();
-        CheckStoredMap(entry, at, file, chain, out, visit);
-        for (size_t i = before; i < out.size(); ++i) out[i].Entry = static_cast<int>(position - 1);
+        ++position;
     }
-    if (chain.Known && chain.Expected < file.Size()) {
-        const uint64_t rest = file.Size() - chain.Expected;
-        if (!IsShrunkMapSlack(rest)) {
-            out.push_back({LayoutFile::Map, chain.Expected,
-                           ByteCount(rest) + " behind " + chain.Before + " belong to no map of the index"});
+    auto& order = layout.InFileOrder;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.Place.Offset < b.Place.Offset; });
+    // Entries that share an offset share the room up to the next offset.
+    uint32_t next = size;
+    bool behind = false;  // a record begins behind this one
+    for (size_t i = order.size(); i-- > 0;) {
+        if (i + 1 < order.size() && order[i + 1].Place.Offset != order[i].Place.Offset) {
+            next = order[i + 1].Place.Offset;
+            behind = true;
         }
+        order[i].Place.Room = next - order[i].Place.Offset;
+        order[i].Place.LastInFile = !behind;
     }
-    return out;
+    if (depth == LayoutDepth::Offsets) return layout;
+    // Faults of the records are told in file order, behind those of the offsets.
+    std::vector<LayoutFinding> records;
+    RecordCheck check{map, depth, records, &visit};
+    if (depth == LayoutDepth::Filled && size > 0 && (order.empty() || order.front().Place.Offset != 0)) {
+        LayoutFinding loose{LayoutFault::LooseBytes, 0, 0, 0, 0};
+        loose.End = order.empty() ? size : order.front().Place.Offset;
+        loose.Limit = loose.End;
+        records.push_back(loose);
+    }
+    bool trusted = records.empty();
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && order[i - 1].Place.Offset == order[i].Place.Offset) {
+            // The same map listed twice names its own record twice.
+            if (order[i - 1].Place.Number == order[i].Place.Number) continue;
+            LayoutFinding shared{LayoutFault::SharedRecord, order[i - 1].Place.Number, order[i].Place.Offset, 0,
+                                 order[i].Place.Number};
+            shared.Entry = static_cast<int32_t>(order[i].IndexPosition);
+            records.push_back(shared);
+            continue;
+        }
+        // The map that a record behind it runs into is named with the fault.
+        const size_t before = records.size();
+        check.Check(order[i].Place, trusted);
+        if (records.size() > before && records[before].Fault == LayoutFault::Overlap && i + 1 < order.size()) {
+            records[before].Other = order[i + 1].Place.Number;
+        }
+        trusted = records.size() == before;
+    }
+    layout.Findings.insert(layout.Findings.end(), records.begin(), records.end());
+    return layout;
+}
+
+MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                         LayoutDepth depth) {
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    return CheckMapLayout(index, reader, depth);
+}
+
+LayoutFinding CheckRecordAt(platform::DosFile& map, uint32_t size, const MapPlace& place) {
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    std::vector<LayoutFinding> findings;
+    RecordCheck check{reader, LayoutDepth::Records, findings};
+    check.Check(place);
+    return findings.empty() ? LayoutFinding{} : findings.front();
+}
+
+MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
+                               LayoutDepth depth) {
+    MapFileReader reader(MapFileReader::ExactReads);
+    bool isDirectory = false;
+    if (platform::DosQueryEntry(mapPath, isDirectory) && reader.Open(mapPath) != DosOk) {
+        MapLayout unreadable;
+        unreadable.Findings.push_back(LayoutFinding{LayoutFault::Unreadable, 0, 0, 0, 0});
+        return unreadable;
+    }
+    // A missing file is an empty one: the reader without a file has size 0.
+    return CheckMapLayout(index, reader, depth);
 }
 
 namespace {
 
-bool WholeMapAt(MapFileReader& file, uint64_t offset, uint64_t& end) {
-    StoredMap map;
-    ReadStoredMap(file, int64_t(offset), map, false);
-    end = map.End;
-    return map.State == StoredMapState::Whole;
+// The end of the whole map (record and hot spots inside the file) at the
+// offset; false when no such map lies there.
+bool WholeMapAt(MapFileReader& map, uint64_t offset, uint64_t& end) {
+    int16_t count = 0;
+    if (offset + MapRecordBytes > map.Size() ||
+        !map.ReadAt(offset + offsetof(MapRecord, HotSpotCount), &count, sizeof count) || count < 0 ||
+        count > MaxHotSpots) {
+        return false;
+    }
+    end = offset + MapRecordBytes + uint64_t{HotSpotBytes} * uint64_t(count);
+    return end <= map.Size();
 }
 
-// Where the next map begins: the entry's own offset when a whole map lies there
-// behind nothing but slack, otherwise right behind the map before it.
-bool PlaceNextMap(MapIndexEntry& entry, MapFileReader& file, uint64_t& expected, std::string& reason) {
+// Where the next map begins: the entry's own offset when a whole map lies
+// there behind nothing but dead hot spots, otherwise right behind the map
+// before it.
+bool PlaceNextMap(MapIndexEntry& entry, MapFileReader& map, uint64_t& expected, std::string& reason) {
     uint64_t end = 0;
-    const auto offset = uint64_t(entry.Offset);
-    if (entry.Offset >= 0 && offset >= expected && IsShrunkMapSlack(offset - expected) &&
-        WholeMapAt(file, offset, end)) {
+    const int64_t offset = entry.Offset;
+    if (offset >= 0 && uint64_t(offset) >= expected && AreDeadHotSpots(map, expected, uint64_t(offset) - expected) &&
+        WholeMapAt(map, uint64_t(offset), end)) {
         expected = end;
         return true;
     }
-    if (expected > uint64_t{INT32_MAX} || !WholeMapAt(file, expected, end)) {
-        reason = "no whole map record lies at " + Num(expected) + ", where " + MapName(entry) + " must begin";
+    if (expected > uint64_t{INT32_MAX} || !WholeMapAt(map, expected, end)) {
+        reason = "no whole map record lies at " + IntToGroupedText(static_cast<uint32_t>(std::min<uint64_t>(expected, UINT32_MAX))) +
+                 ", where " + MapInText(entry.Number) + " must begin";
         return false;
     }
     entry.Offset = static_cast<int32_t>(expected);
@@ -220,29 +338,73 @@ bool PlaceNextMap(MapIndexEntry& entry, MapFileReader& file, uint64_t& expected,
     return true;
 }
 
+// A record the walk gives to one map while another entry names it: the two
+// disagree on which record is which.
+bool NamesAnotherMapsRecord(const std::list<MapIndexEntry>& index, const std::list<MapIndexEntry>& rebuilt,
+                            std::string& reason) {
+    std::map<int32_t, uint16_t> owners;
+    for (const MapIndexEntry& entry : rebuilt) owners.emplace(entry.Offset, entry.Number);
+    for (const MapIndexEntry& entry : index) {
+        const auto owner = owners.find(entry.Offset);
+        if (owner == owners.end() || owner->second == entry.Number) continue;
+        reason = MapInText(entry.Number) + " names the record at " +
+                 IntToGroupedText(static_cast<uint32_t>(entry.Offset)) + ", which the walk gives to " +
+                 MapInText(owner->second);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-bool RebuildIndexFromFile(const std::list<MapIndexEntry>& index, MapFileReader& file,
-                          std::list<MapIndexEntry>& rebuilt, std::string& reason) {
+bool RebuildMapIndex(const std::list<MapIndexEntry>& index, MapFileReader& map, std::list<MapIndexEntry>& rebuilt,
+                     std::string& reason) {
     rebuilt.clear();
     std::map<uint16_t, int32_t> seen;
     uint64_t expected = 0;
     for (MapIndexEntry entry : index) {
+        // Copies: the record's fields are packed, and may not be bound to.
         const uint16_t number = entry.Number;
         const int32_t offset = entry.Offset;
         const auto [first, added] = seen.emplace(number, offset);
         if (!added) {
-            if (first->second == entry.Offset) continue;
-            reason = MapName(entry) + " is listed at two places; which record is which cannot be told";
+            if (first->second == offset) continue;
+            reason = MapInText(number) + " is listed at two places; which record is which cannot be told";
             return false;
         }
-        if (!PlaceNextMap(entry, file, expected, reason)) return false;
+        if (!PlaceNextMap(entry, map, expected, reason)) return false;
         rebuilt.push_back(entry);
     }
+    if (NamesAnotherMapsRecord(index, rebuilt, reason)) return false;
+    const MapLayout layout = CheckMapLayout(rebuilt, map, LayoutDepth::Filled);
     reason.clear();
-    if (expected < file.Size() && !IsShrunkMapSlack(file.Size() - expected)) {
+    for (const LayoutFinding& finding : layout.Faults()) {
+        if (finding.Fault != LayoutFault::LooseBytes || finding.Limit != map.Size()) {
+            reason = DescribeLayoutFault(finding);
+            return false;
+        }
         // Maps without an entry cannot be given a number; the rest is still set right.
-        reason = ByteCount(file.Size() - expected) + " behind the last map belong to no map of the index";
+        reason = IntToGroupedText(static_cast<uint32_t>(finding.End - uint64_t(finding.Offset))) +
+                 " bytes behind the last map belong to no map of the index";
     }
     return true;
+}
+
+std::string DescribeLayoutFault(const LayoutFinding& finding) {
+    const std::string map = MapName(finding.Number);
+    switch (finding.Fault) {
+    case LayoutFault::None: return "The maps fit VMAP.DAT.";
+    case LayoutFault::OutsideFile: return map + " lies outside VMAP.DAT.";
+    case LayoutFault::RecordMissing: return map + ": its record is missing from VMAP.DAT.";
+    case LayoutFault::RecordCut: return map + ": VMAP.DAT ends inside its record.";
+    case LayoutFault::BadCount: return map + " has an impossible hot-spot count, " + IntToText(finding.Count) + ".";
+    case LayoutFault::HotSpotsCut:
+        return map + " claims " + IntToText(finding.Count) + " hot spots; VMAP.DAT holds fewer.";
+    case LayoutFault::Overlap: return map + " runs into the map behind it in VMAP.DAT.";
+    case LayoutFault::SharedRecord: return map + " and " + MapName(finding.Other) + " share one record.";
+    case LayoutFault::LooseBytes:
+        return "VMAP.DAT holds bytes of no map at " + IntToText(static_cast<int32_t>(finding.Offset)) + ".";
+    case LayoutFault::Unreadable: return "VMAP.DAT could not be read.";
+    }
+    return {};
 }

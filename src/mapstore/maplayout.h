@@ -1,35 +1,81 @@
 #pragma once
-// How the maps lie in VMAP.DAT as the file itself tells it, read from its
-// start record by record (each record carries its hot-spot count, so its
-// length is known), and the comparison of a map index with that walk. The
-// world check, its repair and the exports of whole worlds read the file
-// through here; nothing else works out where records lie.
+// How the maps of an index lie in VMAP.DAT: the one place that knows it.
+//
+// Every writer of the map file (in-place save, moving save, new map, removal),
+// the recovery at load and the command-line check ask here; none keeps offset
+// arithmetic of its own. The file's real order is the order of the offsets,
+// whatever order the index lists its entries in.
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
-#include "mapstore/mapfile.h"
 #include "platform/dosfile.h"
 #include "shell/worldfile.h"
 
-inline constexpr int16_t MaxStoredHotSpots = 80 * 20;
-inline constexpr uint32_t StoredHotSpotBytes = 23;
+// How much of the map file a check reads.
+enum class LayoutDepth {
+    Offsets,  // the index alone against the file's size
+    Records,  // and each record: whole, a hot-spot count a map can have, its hot spots before the next record
+    Filled,   // and the records fill the file: the first at 0, between and behind them only dead hot spots
+};
 
-// Bytes a map takes in the file with that many hot spots.
-uint64_t StoredMapBytes(int16_t hotSpotCount);
+enum class LayoutFault {
+    None,
+    OutsideFile,     // the offset is negative or past the end of the file
+    RecordMissing,   // the offset is the end of the file: no byte of the record is there
+    RecordCut,       // the file ends inside the record
+    BadCount,        // a hot-spot count below 0 or above 1600
+    HotSpotsCut,     // the hot spots the last map counts run past the end of the file
+    Overlap,         // the record or its hot spots run into the next record in the file
+    SharedRecord,    // two entries name the same record (Other tells the second map)
+    LooseBytes,      // bytes that belong to no map (only with LayoutDepth::Filled)
+    Unreadable,      // the map file could not be read
+};
 
-// Reads a file through one large window, so that a pass in file order reads
-// every byte once whatever the size of the pieces asked for.
+struct LayoutFinding {
+    LayoutFault Fault = LayoutFault::None;
+    uint16_t Number = 0;   // the map concerned (none for LooseBytes and Unreadable)
+    int64_t Offset = 0;    // its offset, or where the loose bytes begin
+    int32_t Count = 0;     // the hot-spot count read, for BadCount and HotSpotsCut
+    uint16_t Other = 0;    // the second map of SharedRecord, the map behind for Overlap
+    int32_t Entry = -1;    // the position in the index of the entry concerned (the second of SharedRecord)
+    // Where the map ends with its hot spots (its record alone when the count
+    // is not known), for RecordCut, HotSpotsCut and Overlap; where the loose
+    // bytes end, for LooseBytes.
+    uint64_t End = 0;
+    // Where the next record begins (the file's end for the map that lies last).
+    uint64_t Limit = 0;
+};
+
+// One map as it lies in the file.
+struct MapPlace {
+    uint16_t Number = 0;
+    uint32_t Offset = 0;
+    // The bytes from Offset to the next record in file order, or to the file's
+    // end for the map that lies last: all of it belongs to this map.
+    uint32_t Room = 0;
+    bool LastInFile = false;
+    size_t Entry = 0;  // its position in the index
+};
+
+// Reads the map file for the layout check. A writer that asks of a few
+// records reads exactly what it asks for; a pass over the whole file in file
+// order (the world check, the atlas) reads through one large window, so that
+// every byte is read once whatever the size of the pieces asked for.
 class MapFileReader {
 public:
-    MapFileReader();
+    static constexpr uint32_t ExactReads = 0;
+    static constexpr uint32_t PassWindow = 256u << 10;
+    explicit MapFileReader(uint32_t window = PassWindow);
     ~MapFileReader();
     MapFileReader(const MapFileReader&) = delete;
     MapFileReader& operator=(const MapFileReader&) = delete;
-    // The DOS result of opening the file and asking its size.
+    // Opens the file itself: the DOS result of opening it and asking its size.
     int Open(const std::string& path);
+    // Reads a file its caller holds open, of that size.
+    void Attach(platform::DosFile& file, uint32_t size);
     uint32_t Size() const { return FileSize; }
     // Copies count bytes from the offset; false when they are not all there or
     // cannot be read.
@@ -39,69 +85,92 @@ public:
 
 private:
     bool Fill(uint64_t offset, uint32_t count);
-    platform::DosFile File;
+    platform::DosFile Own;
+    platform::DosFile* File = nullptr;
     uint32_t FileSize = 0;
+    uint32_t Capacity;
     std::vector<uint8_t> Window;
     uint64_t WindowStart = 0;
     uint32_t WindowBytes = 0;
 };
 
-enum class StoredMapState {
-    Whole,     // the record and all its hot spots lie in the file
-    PastEnd,   // no whole record at the offset
-    BadCount,  // the hot-spot count is no count a map can have
-    CutShort,  // the hot spots run past the end of the file
+// Each map that the check finds whole in its place (at LayoutDepth::Records
+// or deeper), with the bytes of its record and of its hot spots as stored
+// (valid during the call), in file order: what the maps hold is looked at in
+// the same pass.
+using PlacedMapVisitor = std::function<void(const MapPlace& place, const uint8_t* record, const uint8_t* hotSpots)>;
+
+class MapLayout {
+public:
+    // No fault at the depth checked.
+    bool Fits() const { return Findings.empty(); }
+    // The first fault found, in file order; Fault None when it fits.
+    LayoutFinding Problem() const { return Findings.empty() ? LayoutFinding{} : Findings.front(); }
+    // Every fault found, in file order.
+    const std::vector<LayoutFinding>& Faults() const { return Findings; }
+    uint32_t FileSize() const { return Size; }
+    // The first fault that makes moving bytes of the file unsafe: an entry
+    // outside the file, or records that run into each other. Fault None when
+    // the bytes of each map can be told apart; a map whose hot-spot count is
+    // impossible or that the file ends in still has its place.
+    LayoutFinding MovingProblem() const;
+
+    // Where the map of the first entry with this number lies; false when the
+    // index holds no such entry or its offset lies outside the file.
+    bool PlaceOf(uint16_t number, MapPlace& place) const;
+    // The map that lies last in the file; false for an index without maps.
+    bool LastPlace(MapPlace& place) const;
+
+    // The index once the bytes behind `at` have moved by delta: every entry that
+    // lies behind `at` in the file moves, whatever its place in the index. False,
+    // changing nothing, when any moved entry would leave 0 .. 2^31 - 1.
+    static bool Shift(std::list<MapIndexEntry>& index, uint32_t at, int64_t delta);
+
+    friend MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
+                                    const PlacedMapVisitor& visit);
+    friend MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
+                                          LayoutDepth depth);
+
+private:
+    struct Placed {
+        MapPlace Place;
+        size_t IndexPosition = 0;
+    };
+    std::vector<Placed> InFileOrder;  // entries whose offset lies in the file
+    std::vector<Placed> Outside;      // the others, with their offsets left out
+    std::vector<LayoutFinding> Findings;
+    uint32_t Size = 0;
 };
 
-struct StoredMap {
-    StoredMapState State = StoredMapState::PastEnd;
-    MapRecord Record;                 // read whenever the record itself is whole
-    const uint8_t* Bytes = nullptr;     // the record as stored, for Whole
-    const uint8_t* HotSpots = nullptr;  // Record.HotSpotCount records, for Whole
-    uint64_t End = 0;                 // where the map ends, for Whole
-};
+// Checks the index against the open map file of `size` bytes (reading only).
+MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                         LayoutDepth depth);
+// The same through a reader, handing each map found whole in its place to `visit`.
+MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
+                         const PlacedMapVisitor& visit = {});
+// The same for the map file at the path; a missing file is an empty one.
+MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
+                               LayoutDepth depth);
 
-// Reads the map that begins at the offset. Bytes and HotSpots stay valid until
-// the next read through the same reader.
-// With cells false only the record's first fields are read, not its cells.
-void ReadStoredMap(MapFileReader& file, int64_t offset, StoredMap& map, bool cells = true);
+// The one record at its place (as LayoutDepth::Records checks each).
+LayoutFinding CheckRecordAt(platform::DosFile& map, uint32_t size, const MapPlace& place);
 
-// Bytes left behind a map that was the last in the file when it was saved with
-// fewer hot spots than it had: the file keeps its length there, and a new map
-// is appended behind them. They belong to no map.
-bool IsShrunkMapSlack(uint64_t bytes);
-
-enum class LayoutFile { World, Map };
-
-struct LayoutFinding {
-    LayoutFile File = LayoutFile::World;
-    uint64_t Offset = 0;
-    std::string What;
-    int Entry = -1;  // the position in the index of the map it concerns, if one
-};
-
-// Offset in VWORLD.DAT of the index entry at that position.
-uint64_t IndexEntryOffset(size_t position);
-
-// The index (in file order, as the world file lists it) against the map file:
-// every entry inside the file, each map beginning where the one before it ends
-// (or behind the slack a shrunk map left), no map number twice, every record
-// with a count a map can have and its hot spots inside the file, and nothing
-// behind the last map but such slack.
-//
-// Each map found whole in its place is handed to `visit` as it is passed, with
-// the bytes of its record and of its hot spots (valid during the call), so
-// that a look at what the maps hold takes the same single pass over the file.
-using PlacedMapVisitor = std::function<void(const MapIndexEntry& entry, const uint8_t* record, const uint8_t* hotSpots)>;
-std::vector<LayoutFinding> CheckIndexAgainstFile(const std::list<MapIndexEntry>& index, MapFileReader& file,
-                                                 const PlacedMapVisitor& visit = {});
-
-// The index with its offsets taken from the records the file really holds,
-// walked from its start map by map, each map's length known from its count.
-// An entry that repeats an earlier one exactly is dropped. False, with the
-// reason, when that cannot be done without a guess: one map number at two
-// places, or a record whose length cannot be known where a map must begin.
+// The index with its offsets taken from the records the map file really
+// holds, walked from its start map by map (each record's hot-spot count gives
+// its length; a record carries no map number, so the entries are matched to
+// the records in the order the index lists them, the order the editor writes
+// them in). An entry whose offset already names a whole record behind the map
+// before it, past nothing but dead hot spots, keeps it; an entry that repeats
+// an earlier one exactly is dropped. False, with the reason, when that cannot
+// be done without a guess: one map number at two places, a record whose
+// length cannot be known where a map must begin, an entry that names a record
+// the walk gives to another map, or a result the check would still refuse.
 // When true, the reason names what is left as it was: bytes behind the last
 // map that no entry places, which cannot be given a map number.
-bool RebuildIndexFromFile(const std::list<MapIndexEntry>& index, MapFileReader& file,
-                          std::list<MapIndexEntry>& rebuilt, std::string& reason);
+bool RebuildMapIndex(const std::list<MapIndexEntry>& index, MapFileReader& map, std::list<MapIndexEntry>& rebuilt,
+                     std::string& reason);
+
+// One line for the author, at most 60 characters: "Map 7,081 lies outside VMAP.DAT."
+std::string DescribeLayoutFault(const LayoutFinding& finding);
+// Where an author who is told of a fault is sent.
+extern const char* const LayoutRepairHint;

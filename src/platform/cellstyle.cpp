@@ -1,6 +1,7 @@
 #include "platform/cellstyle.h"
 
 #include <array>
+#include <functional>
 
 #include "platform/cp437.h"
 
@@ -13,7 +14,12 @@ constexpr std::array<int, 16> NearestOf256 = {16, 19, 34, 37, 124, 127, 130, 248
 // VGA numbers blue first, ANSI numbers red first.
 constexpr std::array<int, 8> AnsiOfVga = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The monochrome adapter: underline, reverse, invisible, bright, blinking.
+// A terminal without colour: the monochrome adapter's underline, reverse,
+// invisible, bright and blinking, so that its own attributes (07h, 0Fh, 01h,
+// 70h) look as on the PC, widened to colour attributes so that what they set
+// apart stays apart: every background but black and blue is reverse video
+// (a red highlight over blue items), a blue foreground on another background
+// is underlined, bright foregrounds are bold.
 CellLook MonochromeLook(uint8_t character, uint8_t attribute, bool blink) {
     CellLook look;
     look.Glyph = Cp437ToUnicode(character);
@@ -23,14 +29,31 @@ CellLook MonochromeLook(uint8_t character, uint8_t attribute, bool blink) {
         look.Glyph = U' ';  // black on black shows nothing
         return look;
     }
-    look.Reverse = foreground == 0 && background == 7;
-    look.Underline = foreground == 1 && background == 0;
+    look.Reverse = background >= 2;
+    look.Underline = foreground == 1 && background != 1;
     look.Bold = (attribute & 0x08) != 0;
     look.Blink = blink && (attribute & 0x80) != 0;
     return look;
 }
 
+bool Present(const char* value) { return value != nullptr && *value != '\0'; }
+
 }  // namespace
+
+// Terminals that draw 256 colours whatever their description says (often
+// plain "xterm", with 8) announce themselves in the environment.
+ColourDepth ChooseColourDepth(int describedColours, const std::function<const char*(const char*)>& environment) {
+    if (describedColours >= 256) return ColourDepth::Full;
+    if (describedColours >= 8) {
+        for (const char* sign : {"COLORTERM", "XTERM_VERSION", "VTE_VERSION", "KONSOLE_VERSION", "TERM_PROGRAM",
+                                 "TMUX", "KITTY_WINDOW_ID"}) {
+            if (Present(environment(sign))) return ColourDepth::Full;
+        }
+    }
+    if (describedColours >= 16) return ColourDepth::Sixteen;
+    if (describedColours >= 8) return ColourDepth::Eight;
+    return ColourDepth::None;
+}
 
 int TerminalColour(int vgaColour, ColourDepth depth) {
     vgaColour &= 0x0F;

@@ -3,6 +3,7 @@
 // colours in the terminal's numbering, and the attributes a terminal without
 // colour uses instead; and how the BIOS cursor shapes are shown.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -21,6 +22,11 @@ struct CellLook {
     bool Underline = false;
     bool Reverse = false;
 };
+
+// The depth to draw in: the description's number of colours, and what the
+// terminal says of itself in the environment (`environment` reads a
+// variable; nullptr when it is not set).
+ColourDepth ChooseColourDepth(int describedColours, const std::function<const char*(const char*)>& environment);
 
 // `blink` is the adapter's switch: bit 7 blinks (else it brightens the background).
 CellLook LookOfCell(uint8_t character, uint8_t attribute, ColourDepth depth, bool blink);

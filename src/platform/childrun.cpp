@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <vector>
 
@@ -57,7 +58,55 @@ void WaitFor(pid_t child) {
     }
 }
 
+bool IsRunnableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string FoundOnPath(const std::string& name) {
+    const char* searched = std::getenv("PATH");
+    const std::string path = searched != nullptr ? searched : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        // An empty entry is the current directory, which a name from the
+        // environment must not pick up by accident.
+        if (end > start) {
+            const std::string candidate = path.substr(start, end - start) + "/" + name;
+            if (IsRunnableFile(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string ProgramNamedBy(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') return {};
+    const std::string name = value;
+    if (name.find('/') != std::string::npos) return IsRunnableFile(name) ? name : std::string();
+    return FoundOnPath(name);
+}
+
 }  // namespace
+
+uint32_t FreeMemoryKb() {
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    const unsigned long long kb = static_cast<unsigned long long>(pages) *
+                                  static_cast<unsigned long long>(pageSize) / 1024u;
+    return kb > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(kb);
+}
+
+std::string EnvironmentEditor() {
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+        std::string program = ProgramNamedBy(variable);
+        if (!program.empty()) return program;
+    }
+    return {};
+}
 
 int DosErrorForStart(int systemError, const std::string& program) {
     switch (systemError) {

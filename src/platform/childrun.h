@@ -1,5 +1,6 @@
 #pragma once
 // Starting a child program without a shell and waiting for it to end.
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -14,5 +15,14 @@ int DosErrorForStart(int systemError, const std::string& program);
 // no '/'. Returns 0 once it has run (whatever its exit status), or the DOS
 // error code when it could not be started.
 int SpawnAndWait(const std::string& program, const std::string& argument);
+
+// The memory still free for a child to load in, in KB.
+uint32_t FreeMemoryKb();
+
+// The text editor the environment names (VISUAL, else EDITOR) as a path to a
+// program that exists and may be run: a name without '/' is looked up in PATH.
+// A value that names no such program is passed over; empty when none does.
+// The value is a program, never a command line: nothing in it is interpreted.
+std::string EnvironmentEditor();
 
 }  // namespace platform

@@ -352,6 +352,18 @@ int DosRename(const std::string& from, const std::string& to) {
     return ::rename(realFrom.c_str(), realTo.c_str()) == 0 ? DosOk : FromErrno(errno);
 }
 
+int DosRenameNoReplace(const std::string& from, const std::string& to) {
+    if (!MutationAllowed()) return DosAccessDenied;
+    const std::string realFrom = ResolveCase(from);
+    const std::string realTo = ResolveCase(to);
+    if (::renameat2(AT_FDCWD, realFrom.c_str(), AT_FDCWD, realTo.c_str(), RENAME_NOREPLACE) == 0) return DosOk;
+    if (errno != EINVAL && errno != ENOSYS) return FromErrno(errno);
+    // A file system that cannot refuse in the rename itself: a second name that
+    // cannot replace anything, then the first name taken away.
+    if (::link(realFrom.c_str(), realTo.c_str()) != 0) return FromErrno(errno);
+    return ::unlink(realFrom.c_str()) == 0 ? DosOk : FromErrno(errno);
+}
+
 int DosMakeDir(const std::string& path) {
     if (!MutationAllowed()) return DosAccessDenied;
     return ::mkdir(path.c_str(), 0755) == 0 ? DosOk : FromErrno(errno);
@@ -369,6 +381,15 @@ int DosGetFileTime(const std::string& path, uint32_t& packedTime) {
     if (::stat(ResolveCase(path).c_str(), &st) != 0) return FromErrno(errno);
     packedTime = PackDosTime(st.st_mtime);
     return DosOk;
+}
+
+int DosCopyFileTime(const std::string& source, DosFile& target) {
+    if (!target.IsOpen()) return DosInvalidHandle;
+    struct stat st {};
+    if (::stat(ResolveCase(source).c_str(), &st) != 0) return FromErrno(errno);
+    if (!MutationAllowed()) return DosDiskWriteError;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    return ::futimens(target.Handle, times) == 0 ? DosOk : FromErrno(errno);
 }
 
 int DosListDirectory(const std::string& directory, std::vector<DosDirEntry>& entries) {

@@ -65,10 +65,16 @@ void DosCloseInBackground(DosFile& file);
 int DosDelete(const std::string& path);
 // Renames, replacing the target when it exists.
 int DosRename(const std::string& from, const std::string& to);
+// Renames, refusing (DosAccessDenied) when the target exists: nothing is replaced.
+int DosRenameNoReplace(const std::string& from, const std::string& to);
 int DosMakeDir(const std::string& path);
 int DosGetCurrentDir(std::string& path);  // ends without a separator
 // Modification time of a file in DOS packed form (date << 16 | time).
 int DosGetFileTime(const std::string& path, uint32_t& packedTime);
+// Gives the open file the source's modification time, to the system's
+// precision (a copy that keeps its source's date and time). Counts as one
+// mutating operation.
+int DosCopyFileTime(const std::string& source, DosFile& target);
 
 struct DosDirEntry {
     std::string Name;

@@ -31,7 +31,11 @@ public:
     // The console's BEL.
     virtual void Bell() = 0;
     // Runs a program with one argument on the real terminal; 0 or a DOS error code.
-    virtual int RunChild(const std::string& program, const std::string& argument) = 0;
+    // With keepScreen, after a run the child's screen stays in view and what the
+    // program shows next follows it there, until TakeScreenBack.
+    virtual int RunChild(const std::string& program, const std::string& argument, bool keepScreen) = 0;
+    // The program's own screen in view again; nothing when it already is.
+    virtual void TakeScreenBack() = 0;
     // Ends the run: the front end shows the final screen's text where the user
     // still sees it and ends the process (or, headless, reports the code).
     [[noreturn]] virtual void Finish(int exitCode, const ScreenState& screen) = 0;

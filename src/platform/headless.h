@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/mouse.h"
 
 namespace platform {
 
@@ -33,6 +34,11 @@ public:
     // Plain ASCII text typed on a US keyboard.
     void PushText(std::string_view text);
     size_t KeysLeft() const { return Keys.size(); }
+    // A mouse event, queued among the keys as the terminal would report it.
+    void PushMouse(const MouseEvent& event);
+    // A click of the left button on a cell of the screen.
+    void PushClick(int column, int row);
+    void PushWheel(bool up, int column = 1, int row = 1);
 
     uint8_t InitialVideoMode() override { return Mode; }
     void Present(const ScreenState& screen) override;
@@ -40,14 +46,18 @@ public:
     bool KeyReady() override { return !Keys.empty(); }
     void Tone(unsigned hertz, unsigned milliseconds) override;
     void Bell() override { ++Bells; }
-    int RunChild(const std::string& program, const std::string& argument) override;
+    int RunChild(const std::string& program, const std::string& argument, bool keepScreen) override;
+    void TakeScreenBack() override { ChildScreenKept = false; }
     [[noreturn]] void Finish(int exitCode, const ScreenState& screen) override;
 
     uint8_t Mode;
     std::deque<uint16_t> Keys;
+    std::deque<MouseEvent> Mice;  // one for each MouseKey in Keys
     int Presents = 0;
     std::vector<std::pair<unsigned, unsigned>> Tones;  // hertz, milliseconds
     std::vector<std::pair<std::string, std::string>> Children;  // program, argument
+    // True from a run that keeps the child's screen in view until it is taken back.
+    bool ChildScreenKept = false;
     // What a child run returns; by default every program is missing (error 2).
     std::function<int(const std::string&, const std::string&)> ChildResult;
     // Called at every key wait, before a key is taken (a hook for tests).

@@ -249,6 +249,43 @@ std::optional<SequenceKey> Ss3Key(std::string_view parameters, char final) {
     return key;
 }
 
+// The buttons byte of a mouse report: the button in the low two bits, Shift,
+// Meta and Ctrl as 4, 8 and 16, 32 for movement, 64 for the wheel, 128 for the
+// extra buttons. Only presses and turns of the wheel are keys.
+std::optional<MouseEvent> MouseFromReport(int buttons, int column, int row, bool released) {
+    if (released || column < 1 || row < 1 || buttons < 0 || (buttons & (32 | 128)) != 0) return std::nullopt;
+    MouseEvent event;
+    event.Column = column;
+    event.Row = row;
+    event.Shift = (buttons & 4) != 0;
+    event.Alt = (buttons & 8) != 0;
+    event.Ctrl = (buttons & 16) != 0;
+    const int button = buttons & 3;
+    if ((buttons & 64) != 0) {
+        if (button > 1) return std::nullopt;  // sideways: nothing here scrolls sideways
+        event.Action = button == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
+        return event;
+    }
+    if (button == 3) return std::nullopt;  // the older form's release
+    event.Button = static_cast<MouseButton>(button + 1);
+    return event;
+}
+
+// "ESC [ < buttons ; column ; row M" (a press) or "... m" (a release).
+std::optional<MouseEvent> SgrMouse(std::string_view parameters, char final) {
+    if (final != 'M' && final != 'm') return std::nullopt;
+    auto numbers = ParseParameters(parameters);
+    if (!numbers || numbers->size() != 3) return std::nullopt;
+    for (char c : parameters) {
+        if (c != ';' && (c < '0' || c > '9')) return std::nullopt;
+    }
+    if (parameters.empty() || parameters.front() == ';' || parameters.back() == ';' ||
+        parameters.find(";;") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return MouseFromReport((*numbers)[0], (*numbers)[1], (*numbers)[2], final == 'm');
+}
+
 bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 size_t Utf8Length(uint8_t lead) {
@@ -298,6 +335,13 @@ std::optional<uint16_t> KeyDecoder::Next() { return Decode(false); }
 
 std::optional<uint16_t> KeyDecoder::Expire() { return Decode(true); }
 
+std::optional<MouseEvent> KeyDecoder::TakeMouseEvent() {
+    if (Mice.empty()) return std::nullopt;
+    const MouseEvent event = Mice.front();
+    Mice.pop_front();
+    return event;
+}
+
 // Eight-bit CSI (9Bh) and SS3 (8Fh), raw or as UTF-8, become their seven-bit
 // forms, so that what follows them is read as a sequence and not typed.
 void KeyDecoder::WidenEightBitControl() {
@@ -323,6 +367,7 @@ std::optional<uint16_t> KeyDecoder::Decode(bool quiet) {
         if (step.What == Outcome::NeedMore) return std::nullopt;
         Buffer.erase(0, step.Length);
         if (step.What == Outcome::Overlong) Skipping = true;
+        if (step.What == Outcome::Key && step.Value == MouseKey) Mice.push_back(step.Mouse);
         if (step.What == Outcome::Key) return step.Value;
     }
     return std::nullopt;
@@ -395,6 +440,10 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool quiet) co
         return inner;
     }
     if (second == '[' || second == 'O') return DecodeSequence(bytes, quiet, false);
+    if (second == 'P' && bytes.size() > 2) {
+        Step reply = DecodeDeviceString(bytes, quiet);
+        if (reply.What != Outcome::Key) return reply;
+    }
     const auto character = static_cast<uint8_t>(second);
     if (character >= 0x80) return {Outcome::Drop, 1, 0};  // Alt with a non-ASCII character: the character
     // Esc and then Enter, Tab or Backspace typed quickly; nothing here uses Alt with them.
@@ -418,6 +467,7 @@ KeyDecoder::Step KeyDecoder::DecodeSequence(std::string_view bytes, bool quiet, 
         }
         return {Outcome::Drop, 4, 0};
     }
+    if (csi && bytes[2] == 'M') return DecodeOldMouse(bytes, quiet);
     size_t at = 2;
     while (at < bytes.size() && at < LongestSequence) {
         const auto byte = static_cast<uint8_t>(bytes[at]);
@@ -432,27 +482,67 @@ KeyDecoder::Step KeyDecoder::DecodeSequence(std::string_view bytes, bool quiet, 
         }
         if (!final) return {Outcome::Drop, at, 0};  // cut off by a control character
         std::string_view parameters = bytes.substr(2, at - 2);
+        if (csi && !parameters.empty() && parameters.front() == '<') {
+            auto mouse = SgrMouse(parameters.substr(1), static_cast<char>(byte));
+            if (!mouse) return {Outcome::Drop, at + 1, 0};
+            return {Outcome::Key, at + 1, MouseKey, *mouse};
+        }
         auto key = csi ? CsiKey(parameters, static_cast<char>(byte)) : Ss3Key(parameters, static_cast<char>(byte));
         if (key) key->Held.Alt = key->Held.Alt || alt;
         const uint16_t value = key ? ValueOf(*key) : 0;
         return {value != 0 ? Outcome::Key : Outcome::Drop, at + 1, value};
     }
     if (at >= LongestSequence) return {Outcome::Overlong, at, 0};
-    return quiet ? Step{Outcome::Drop, bytes.size(), 0} : Step{};
+    if (!quiet) return {};
+    // A mouse report cut off: its rest, if it comes late, is not typed either.
+    if (csi && bytes[2] == '<') return {Outcome::Overlong, bytes.size(), 0};
+    return {Outcome::Drop, bytes.size(), 0};
 }
 
-std::vector<uint16_t> DecodeKeys(std::string_view bytes) {
+// The older mouse report: "ESC [ M" and three bytes, each a value + 32.
+KeyDecoder::Step KeyDecoder::DecodeOldMouse(std::string_view bytes, bool quiet) {
+    constexpr size_t Length = 6;
+    int values[3] = {};
+    for (size_t i = 0; i < 3 && 3 + i < bytes.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(bytes[3 + i]);
+        if (byte < 32) return {Outcome::Drop, 3 + i, 0};  // cut off by a control character
+        values[i] = byte - 32;
+    }
+    if (bytes.size() < Length) return quiet ? Step{Outcome::Drop, bytes.size(), 0} : Step{};
+    auto mouse = MouseFromReport(values[0], values[1], values[2], false);
+    if (!mouse) return {Outcome::Drop, Length, 0};
+    return {Outcome::Key, Length, MouseKey, *mouse};
+}
+
+// A device control string (ESC P, its text, ESC and a backslash), as a terminal answers a
+// question about its settings. It is dropped whole; "ESC P" followed by
+// anything else is Alt+P (Key, for the caller to decode as such).
+KeyDecoder::Step KeyDecoder::DecodeDeviceString(std::string_view bytes, bool quiet) {
+    constexpr size_t LongestReply = 64;
+    const char first = bytes[2];
+    const bool reply = (first >= '0' && first <= '9') || first == '$' || first == '>' || first == '+' || first == '=';
+    if (!reply) return {Outcome::Key, 0, 0};
+    const size_t end = bytes.find("\x1b\\", 2);
+    if (end != std::string_view::npos) return {Outcome::Drop, end + 2, 0};
+    if (bytes.size() < LongestReply && !quiet) return {};
+    return {Outcome::Drop, bytes.size(), 0};
+}
+
+std::vector<uint16_t> DecodeKeys(std::string_view bytes) { return DecodeInput(bytes).Keys; }
+
+DecodedInput DecodeInput(std::string_view bytes) {
     KeyDecoder decoder;
     decoder.Feed(bytes);
-    std::vector<uint16_t> keys;
+    DecodedInput input;
     while (decoder.HasPartial()) {
-        if (auto key = decoder.Next()) {
-            keys.push_back(*key);
-        } else if (auto late = decoder.Expire()) {
-            keys.push_back(*late);
-        }
+        std::optional<uint16_t> key = decoder.Next();
+        if (!key) key = decoder.Expire();
+        if (!key) continue;
+        input.Keys.push_back(*key);
+        if (*key != MouseKey) continue;
+        if (auto mouse = decoder.TakeMouseEvent()) input.Mice.push_back(*mouse);
     }
-    return keys;
+    return input;
 }
 
 }  // namespace platform

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mouse.h"
+
 namespace platform {
 
 class KeyDecoder {
@@ -22,7 +24,9 @@ public:
     void AddSequence(std::string_view bytes, uint16_t key);
 
     void Feed(std::string_view bytes);
-    // The next whole key, if the bytes received so far make one.
+    // The next whole key, if the bytes received so far make one. A mouse
+    // report (xterm's SGR form "ESC [ < b ; x ; y M", or the older "ESC [ M"
+    // and three bytes) is MouseKey, and its event waits in TakeMouseEvent.
     std::optional<uint16_t> Next();
     // The input has gone quiet: whatever is left is taken as complete (a lone
     // Esc is the Esc key, a cut-off sequence is dropped). Returns the next key.
@@ -32,7 +36,10 @@ public:
     void Clear() {
         Buffer.clear();
         Skipping = false;
+        Mice.clear();
     }
+    // The event of the oldest MouseKey returned and not yet taken.
+    std::optional<MouseEvent> TakeMouseEvent();
 
 private:
     enum class Outcome { Key, Drop, NeedMore, Overlong };
@@ -40,6 +47,7 @@ private:
         Outcome What = Outcome::NeedMore;
         size_t Length = 0;  // bytes consumed for Key and Drop
         uint16_t Value = 0;
+        MouseEvent Mouse{};  // when Value is MouseKey
     };
 
     std::optional<uint16_t> Decode(bool quiet);
@@ -47,6 +55,8 @@ private:
     Step DecodeEscape(std::string_view bytes, bool quiet) const;
     Step DecodeSequence(std::string_view bytes, bool quiet, bool alt) const;
     std::optional<Step> MatchAdded(std::string_view bytes, bool quiet) const;
+    static Step DecodeDeviceString(std::string_view bytes, bool quiet);
+    static Step DecodeOldMouse(std::string_view bytes, bool quiet);
 
     void SkipRestOfSequence();
     void WidenEightBitControl();
@@ -55,11 +65,18 @@ private:
     // An overlong sequence was cut off: the rest of it is dropped as it arrives.
     bool Skipping = false;
     std::map<std::string, uint16_t, std::less<>> Added;
+    std::deque<MouseEvent> Mice;
 };
 
 // Decodes a whole byte string as if the input went quiet after it (for tests
 // and tools): every key it makes, in order.
 std::vector<uint16_t> DecodeKeys(std::string_view bytes);
+// The same with the mouse events of the MouseKeys among them.
+struct DecodedInput {
+    std::vector<uint16_t> Keys;
+    std::vector<MouseEvent> Mice;
+};
+DecodedInput DecodeInput(std::string_view bytes);
 
 // The BIOS value of an extended key with modifiers, or 0 when the PC has none.
 enum class ExtendedKey {

@@ -19,9 +19,11 @@ void Halt(int exitCode) {
     std::abort();  // a front end's Finish never returns
 }
 
-int ExecProgram(const std::string& program, const std::string& argument) {
+int ExecProgram(const std::string& program, const std::string& argument, bool keepChildScreen) {
     PresentScreen();
-    return ActiveFrontEnd().RunChild(program, argument);
+    return ActiveFrontEnd().RunChild(program, argument, keepChildScreen);
 }
+
+void TakeScreenBack() { ActiveFrontEnd().TakeScreenBack(); }
 
 }  // namespace platform

@@ -13,8 +13,12 @@ extern ExitRoutineType ExitProc;
 [[noreturn]] void Halt(int exitCode);
 
 // Runs a program with one argument while the screen is handed to it; returns 0,
-// or the DOS error code when it could not be started.
-int ExecProgram(const std::string& program, const std::string& argument);
+// or the DOS error code when it could not be started. With keepChildScreen,
+// what the child left stays in view after a run, with the program's console
+// output following it, until TakeScreenBack.
+int ExecProgram(const std::string& program, const std::string& argument,
+                bool keepChildScreen = false);
+void TakeScreenBack();
 
 }  // namespace platform
 

@@ -10,7 +10,11 @@ namespace platform {
 namespace {
 
 const std::string Csi = "\x1b[";
-constexpr std::string_view EnlargeText = "Please enlarge the terminal to at least 80 x 25 characters.";
+// Each starts on a row of its own.
+constexpr std::array<std::string_view, 2> EnlargeTexts = {
+    "Please enlarge the terminal to at least 80 x 24 characters.",
+    "To leave, press Ctrl+C twice.",
+};
 // Erasing a row's tail costs three bytes; below this many cells, writing blanks is as cheap.
 constexpr int ShortestErase = 4;
 // Fewer rows than this gained are not worth a scroll.
@@ -31,6 +35,7 @@ std::string ColourParameter(int colour, bool foreground, ColourDepth depth) {
 void ScreenWriter::Resize(int rows, int columns) {
     Traits.Rows = rows;
     Traits.Columns = columns;
+    HaveLastScreen = false;  // a new size chooses its rows afresh
     Forget();
 }
 
@@ -47,10 +52,25 @@ void ScreenWriter::Forget() {
 // of the letter instead (xterm's own default) would have the author's Alt
 // commands typed as accented letters. The terminal's setting is saved first
 // and given back at the end; terminals without the setting ignore both.
-std::string ScreenWriter::Opening() const { return "\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?25l\x1b[m"; }
+// The keypad is asked for its application mode, so that its digits arrive as
+// the keypad's keys whatever the Num Lock state. Mouse reports, where asked
+// for, come as press and release in xterm's SGR form (whole numbers, no
+// limit at column 223).
+std::string ScreenWriter::Opening() const {
+    std::string bytes = "\x1b[?1036s\x1b[?1036h\x1b[?7l\x1b[?25l\x1b[m" + Modes.KeypadOn;
+    if (Modes.Mouse) bytes += "\x1b[?1000h\x1b[?1006h";
+    return bytes;
+}
 
+// The cursor's shape is given back only when the program changed it: as the
+// terminal said it was, else by the description's reset, else by the general
+// reset of the way the shape was set.
 std::string ScreenWriter::Closing() const {
-    return "\x1b[m" + CursorResetSequence(Traits.Cursor) + "\x1b[?25h\x1b[?7h\x1b[?1036r";
+    std::string bytes = "\x1b[m";
+    if (Modes.Mouse) bytes += "\x1b[?1006l\x1b[?1000l";
+    bytes += Modes.KeypadOff;
+    if (ShapeEverSent) bytes += Modes.CursorRestore.empty() ? CursorResetSequence(Traits.Cursor) : Modes.CursorRestore;
+    return bytes + "\x1b[?25h\x1b[?7h\x1b[?1036r";
 }
 
 ScreenWriter::Pen ScreenWriter::PenOf(uint8_t character, uint8_t attribute, bool blink) const {
@@ -147,7 +167,7 @@ void ScreenWriter::RepaintAll(const uint8_t* cells, bool blink, std::string& out
     CursorRow = CursorColumn = 1;
     ScreenKnown = true;
     if (!Traits.BackColourErase && clearPen.Background >= 0) return;
-    for (int index = 0; index < ScreenColumns * ScreenRows; ++index) {
+    for (int index = 0; index < ScreenColumns * RowsShown(); ++index) {
         const auto at = static_cast<size_t>(index) * 2;
         const Pen pen = PenOf(cells[at], cells[at + 1], blink);
         if (IsBlank(cells[at]) && pen.Background == clearPen.Background && !pen.Reverse && !pen.Underline) {
@@ -167,9 +187,10 @@ void ScreenWriter::ScrollWhereRowsMoved(const uint8_t* cells, bool blink, std::s
         // Wanted row `row` is shown at `row + offset`.
         const int offset = up ? 1 : -1;
         int runStart = 0, gain = 0;
-        for (int row = 1; row <= ScreenRows + 1; ++row) {
+        const int rows = RowsShown();
+        for (int row = 1; row <= rows + 1; ++row) {
             const int from = row + offset;
-            const bool moved = row <= ScreenRows && from >= 1 && from <= ScreenRows && RowShown(from, cells, row);
+            const bool moved = row <= rows && from >= 1 && from <= rows && RowShown(from, cells, row);
             if (moved) {
                 if (runStart == 0) {
                     runStart = row;
@@ -288,24 +309,31 @@ void ScreenWriter::DrawRow(int row, const uint8_t* cells, bool blink, std::strin
     }
 }
 
-void ScreenWriter::ShowCursor(const ScreenState& screen, std::string& out) {
+bool ScreenWriter::CursorVisibleIn(const ScreenState& screen) const {
     const bool onScreen = screen.CursorColumn >= 1 && screen.CursorColumn <= ScreenColumns &&
                           screen.CursorRow >= 1 && screen.CursorRow <= ScreenRows;
-    const CursorLook look = onScreen ? CursorLookOf(screen.CursorFirstLine, screen.CursorLastLine, screen.VideoMode)
-                                     : CursorLook::Hidden;
-    if (look == CursorLook::Hidden) {
+    return onScreen &&
+           CursorLookOf(screen.CursorFirstLine, screen.CursorLastLine, screen.VideoMode) != CursorLook::Hidden;
+}
+
+void ScreenWriter::ShowCursor(const ScreenState& screen, std::string& out) {
+    const int row = screen.CursorRow - Top;
+    if (!CursorVisibleIn(screen) || row < 1 || row > RowsShown()) {
         if (CursorVisible != 0) out += "\x1b[?25l";
         CursorVisible = 0;
         return;
     }
-    MoveTo(screen.CursorRow, screen.CursorColumn, out);
+    const CursorLook look = CursorLookOf(screen.CursorFirstLine, screen.CursorLastLine, screen.VideoMode);
+    MoveTo(row, screen.CursorColumn, out);
     if (CursorVisible != 1) {
         out += "\x1b[?25h";
         CursorVisible = 1;
         ShapeShown = -1;  // some terminals reset the shape when the cursor reappears
     }
     if (ShapeShown != static_cast<int>(look)) {
-        out += CursorShapeSequence(look, Traits.Cursor);
+        const std::string shape = CursorShapeSequence(look, Traits.Cursor);
+        out += shape;
+        ShapeEverSent = ShapeEverSent || !shape.empty();
         ShapeShown = static_cast<int>(look);
     }
 }
@@ -315,7 +343,15 @@ void ScreenWriter::Render(const ScreenState& screen, std::string& out) {
         RenderEnlargeRequest(out);
         return;
     }
-    const uint8_t* cells = screen.Cells;
+    const int top = ChooseTop(screen);
+    std::memcpy(LastScreen.data(), screen.Cells, LastScreen.size());
+    HaveLastScreen = true;
+    if (top != Top) {
+        Top = top;
+        ScreenKnown = false;  // every row of the terminal now shows another screen row
+    }
+    // The rows shown, as if they were the whole screen.
+    const uint8_t* cells = screen.Cells + static_cast<size_t>(Top) * ScreenColumns * 2;
     const bool blink = screen.Blink;
     if (blink != ShownBlink) {
         Known.fill(false);  // every attribute with bit 7 changes its look
@@ -326,8 +362,26 @@ void ScreenWriter::Render(const ScreenState& screen, std::string& out) {
     } else {
         ScrollWhereRowsMoved(cells, blink, out);
     }
-    for (int row = 1; row <= ScreenRows; ++row) DrawRow(row, cells, blink, out);
+    for (int row = 1; row <= RowsShown(); ++row) DrawRow(row, cells, blink, out);
     ShowCursor(screen, out);
+}
+
+// On a terminal a row short, the bottom rows (the message and status lines)
+// stay in view, unless the row the author works on is the top one: the
+// cursor's row, or without a cursor the rows the latest change touched.
+int ScreenWriter::ChooseTop(const ScreenState& screen) const {
+    if (RowsShown() == ScreenRows) return 0;
+    constexpr int Below = 1;
+    if (CursorVisibleIn(screen)) return screen.CursorRow == 1 ? 0 : Below;
+    if (!HaveLastScreen) return Below;
+    auto touched = [this, &screen](int row) {
+        const size_t start = static_cast<size_t>(CellIndex(row, 1)) * 2;
+        return std::memcmp(LastScreen.data() + start, screen.Cells + start, ScreenColumns * 2) != 0;
+    };
+    const bool first = touched(1), last = touched(ScreenRows);
+    if (first && !last) return 0;
+    if (last) return Below;
+    return Top;  // what changed is in view already
 }
 
 void ScreenWriter::RenderEnlargeRequest(std::string& out) {
@@ -335,9 +389,11 @@ void ScreenWriter::RenderEnlargeRequest(std::string& out) {
     out += "\x1b[m\x1b[H\x1b[2J\x1b[?25l";
     const auto width = static_cast<size_t>(Traits.Columns > 0 ? Traits.Columns : 1);
     int row = 1;
-    for (size_t at = 0; at < EnlargeText.size() && row <= Traits.Rows; at += width, ++row) {
-        out += Csi + std::to_string(row) + "H";
-        out += EnlargeText.substr(at, width);
+    for (std::string_view text : EnlargeTexts) {
+        for (size_t at = 0; at < text.size() && row <= Traits.Rows; at += width, ++row) {
+            out += Csi + std::to_string(row) + "H";
+            out += text.substr(at, width);
+        }
     }
     CursorVisible = 0;
     PenKnown = true;  // the reset above

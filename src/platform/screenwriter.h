@@ -23,15 +23,37 @@ struct TerminalTraits {
     int Columns = ScreenColumns;
 };
 
+// What a session asks of the terminal beyond the screen, and gives back.
+struct SessionModes {
+    // The keypad's application mode (the description's keypad-transmit strings).
+    std::string KeypadOn, KeypadOff;
+    bool Mouse = false;  // ask for mouse reports (xterm's SGR form)
+    // What gives the terminal its own cursor shape back once the program has
+    // changed it; empty: the general reset of the terminal's cursor control.
+    std::string CursorRestore;
+};
+
+// The fewest rows a terminal needs: one less than the screen, which then
+// shows all rows but one (see ScreenWriter::FirstRowShown).
+inline constexpr int FewestRows = ScreenRows - 1;
+
 class ScreenWriter {
 public:
     explicit ScreenWriter(const TerminalTraits& traits) : Traits(traits) {}
+    void UseModes(const SessionModes& modes) { Modes = modes; }
+    const SessionModes& ModesInUse() const { return Modes; }
 
     // The terminal's size changed, or its contents are unknown (after a child
     // program or a resize): the next Render repaints everything.
     void Resize(int rows, int columns);
     void Forget();
-    bool TooSmall() const { return Traits.Rows < ScreenRows || Traits.Columns < ScreenColumns; }
+    bool TooSmall() const { return Traits.Rows < FewestRows || Traits.Columns < ScreenColumns; }
+    // The screen row at the terminal's top row: 1, or 2 on a terminal of 24
+    // rows while the cursor (or, without one, the latest change) is below row 1.
+    int FirstRowShown() const { return Top + 1; }
+    int RowsShown() const { return Traits.Rows >= ScreenRows ? ScreenRows : FewestRows; }
+    // The program changed the cursor's shape at some time.
+    bool CursorShapeChanged() const { return ShapeEverSent; }
     const TerminalTraits& TraitsInUse() const { return Traits; }
 
     // Appends the bytes that make the terminal show the screen and its cursor.
@@ -62,8 +84,11 @@ private:
     void ShowCursor(const ScreenState& screen, std::string& out);
     bool RowShown(int shownRow, const uint8_t* cells, int wantedRow) const;
     bool CellShown(int index, const uint8_t* cells) const;
+    int ChooseTop(const ScreenState& screen) const;
+    bool CursorVisibleIn(const ScreenState& screen) const;
 
     TerminalTraits Traits;
+    SessionModes Modes;
     bool ScreenKnown = false;
     bool ShownBlink = true;
     std::array<uint8_t, VideoBytes> Shown{};
@@ -74,6 +99,11 @@ private:
     bool PenKnown = false;
     int CursorVisible = -1;  // -1 unknown
     int ShapeShown = -1;
+    bool ShapeEverSent = false;
+    int Top = 0;  // screen rows above the terminal's first row
+    // The screen as last rendered, to tell which rows a change touched.
+    std::array<uint8_t, VideoBytes> LastScreen{};
+    bool HaveLastScreen = false;
 };
 
 }  // namespace platform

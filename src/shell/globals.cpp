@@ -8,6 +8,7 @@
 #include "platform/video.h"
 #include "mapstore/mapfile.h"
 #include "shell/config.h"
+#include "shell/external.h"
 #include "shell/startup.h"
 #include "shell/worldfile.h"
 #include "spots/hotspots.h"
@@ -30,4 +31,5 @@ void ResetProgramState(uint8_t videoMode) {
     ResetHotSpotState();
     ResetConfigState();
     ResetEditorState();
+    InstallExternalPrograms();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/video.h"
+#include "shell/external.h"
 #include "shell/mainloop.h"
 #include "toolkit/screen.h"
 
@@ -76,6 +77,7 @@ void StartUp() {
     ResetTextMode();
     SetCursorShape(HiddenCursor);
     LoadSettings();
+    InstallExternalPrograms();
     WelcomePending = true;
     RedrawTitle = true;
 }

@@ -1,7 +1,11 @@
 #include "shell/worldfile.h"
 
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
+
+#include "mapstore/maplayout.h"
 
 #include "platform/dosfile.h"
 #include "shell/safefile.h"
@@ -82,20 +86,128 @@ void ResetHeaderToDefaults() {
     WorldHeader = WorldHeaderRecord{};  // the name's bytes are all zero
 }
 
+// Files this run created in a world directory and has not yet seen go, by
+// their whole path: only these are ever removed.
+std::set<std::string> OwnFiles;
+// The moved world file that belongs to the map file in place and still waits
+// for its rename; empty when there is none.
+std::string PendingWorldPath;
+
+// A map window that the world file holds but the editor cannot work in: the
+// editor uses the full window, and the file keeps its bytes until the author
+// sets a window.
+bool KeepStoredWindow = false;
+MapWindowRect StoredWindow;
+uint8_t StoredHasTemplate = 0;
+
+bool IsOwn(const std::string& path) { return OwnFiles.count(path) != 0; }
+
+bool PendingHere() { return !PendingWorldPath.empty() && PendingWorldPath == WorldFile(MovedWorldName); }
+
+// The header as it goes to the file.
+WorldHeaderRecord HeaderToStore() {
+    UpdateHasTemplate();
+    WorldHeaderRecord header = WorldHeader;
+    if (KeepStoredWindow && IsFullWindow(header.MapWindow)) {
+        // Only template cells drawn since make the flag anew; else it stays as stored.
+        header.MapWindow = StoredWindow;
+        if (header.HasTemplate == 0) header.HasTemplate = StoredHasTemplate;
+    }
+    return header;
+}
+
 // A moved world file still waiting for its rename is the newest index on disk
 // only until VWORLD.DAT is written from memory; after that it is older and
-// must not win at the next load.
+// must not win at the next load. It stays this run's own until it is gone.
 void DropSupersededWorld() {
-    if (FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName))) {
-        platform::DosDelete(WorldFile(MovedWorldName));
-    }
+    if (!PendingHere()) return;
+    PendingWorldPath.clear();
+    const std::string path = WorldFile(MovedWorldName);
+    if (platform::DosDelete(path) == platform::DosOk) OwnFiles.erase(path);
 }
 
 bool ReplaceWorld(const std::vector<uint8_t>& index) {
+    const WorldHeaderRecord header = HeaderToStore();
+    OwnFiles.insert(WorldFile(WorldTempName));
     return ReplaceFileWhole(WorldFile(WorldFileName), WorldFile(WorldTempName),
-                            {{&WorldHeader, HeaderBytes},
+                            {{&header, HeaderBytes},
                              {index.data(), static_cast<uint32_t>(index.size())}}) ==
            platform::DosOk;
+}
+
+// --- Leftovers ------------------------------------------------------------
+
+// The index a world file holds; false when the file cannot be read whole or
+// is shorter than its header.
+bool ReadIndexOf(const std::string& path, std::list<MapIndexEntry>& index) {
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(path, bytes, MaxWorldFileBytes) != platform::DosOk || bytes.size() < HeaderBytes) {
+        return false;
+    }
+    for (size_t at = HeaderBytes; at + EntryBytes <= bytes.size(); at += EntryBytes) {
+        MapIndexEntry entry;
+        std::memcpy(&entry, bytes.data() + at, EntryBytes);
+        if (!AppendQuietly(index, entry)) return false;
+    }
+    return true;
+}
+
+bool IndexFillsMapFile(const std::string& worldPath) {
+    std::list<MapIndexEntry> index;
+    return ReadIndexOf(worldPath, index) &&
+           CheckMapLayoutOfFile(index, WorldFile("VMAP.DAT"), LayoutDepth::Filled).Fits();
+}
+
+// A moved world file that no save of this run left: it is the last step of a
+// save cut short only when its index is the one that fits the map file.
+bool ProvesInterruptedSave() {
+    return IndexFillsMapFile(WorldFile(MovedWorldName)) && !IndexFillsMapFile(WorldFile(WorldFileName));
+}
+
+// Renames the leftover to its own name with the first free number for an
+// extension ("VWORLD.NEW" to "VWORLD.001"); never over anything.
+bool MoveAside(const std::string& name, std::string& keptAs) {
+    const std::string base = name.substr(0, name.find('.'));
+    for (int number = 1; number <= 999; ++number) {
+        char extension[8];
+        std::snprintf(extension, sizeof extension, ".%03d", number);
+        const std::string candidate = base + extension;
+        if (EntryExists(WorldFile(candidate))) continue;
+        if (platform::DosRenameNoReplace(WorldFile(name), WorldFile(candidate)) == platform::DosOk) {
+            keptAs = candidate;
+            return true;
+        }
+        if (!EntryExists(WorldFile(candidate))) return false;  // not taken meanwhile: the rename itself failed
+    }
+    return false;
+}
+
+// Set while recovery tells its caller rather than the author.
+std::vector<LeftoverOutcome>* QuietOutcomes = nullptr;
+
+void KeepLeftover(const std::string& name) {
+    std::string keptAs;
+    if (QuietOutcomes != nullptr) {
+        QuietOutcomes->push_back({name, false, MoveAside(name, keptAs) ? keptAs : std::string()});
+        return;
+    }
+    const std::string found = "Found " + name + ": no save of this world can be shown to have left it.";
+    if (MoveAside(name, keptAs)) {
+        ShowWarning(found, "It was kept as " + keptAs + "; VWORLD.DAT and VMAP.DAT are as they were.");
+    } else {
+        ShowWarning(found, "It could not be moved aside and was left as it is.");
+    }
+}
+
+// A leftover of this run is removed; any other is kept under a name of its own.
+void ClearLeftover(const std::string& name) {
+    const std::string path = WorldFile(name);
+    if (!FileExists(path)) return;
+    if (!IsOwn(path)) {
+        KeepLeftover(name);
+        return;
+    }
+    if (platform::DosDelete(path) == platform::DosOk) OwnFiles.erase(path);
 }
 
 }  // namespace
@@ -127,33 +239,75 @@ std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index) {
 
 bool FinishPendingWorld() {
     // A moving save renames the new map file first and the new world file last:
-    // a world file left without its map file is the one step still to do.
-    if (!FileExists(WorldFile(MovedWorldName)) || FileExists(WorldFile(MovedMapName))) return true;
-    return platform::DosRename(WorldFile(MovedWorldName), WorldFile(WorldFileName)) ==
-           platform::DosOk;
+    // the world file left waiting is the one step still to do.
+    if (!PendingHere()) return true;
+    const std::string path = WorldFile(MovedWorldName);
+    if (platform::DosRename(path, WorldFile(WorldFileName)) != platform::DosOk) return false;
+    PendingWorldPath.clear();
+    OwnFiles.erase(path);
+    return true;
+}
+
+bool MovedWorldFileIsWaiting() {
+    const std::string moved = WorldFile(MovedWorldName);
+    if (PendingHere()) return true;
+    return FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) && ProvesInterruptedSave();
 }
 
 void RecoverWorldFiles() {
+    const std::string moved = WorldFile(MovedWorldName);
+    if (!PendingHere() && MovedWorldFileIsWaiting()) PendingWorldPath = moved;
     // Kept for the next attempt when the rename cannot be done now.
-    if (!FinishPendingWorld()) return;
-    // The world file goes first, and the map file only once it is gone: a world
-    // file left alone would be taken for a save that only lacks its last rename.
-    if (FileExists(WorldFile(MovedWorldName)) &&
-        platform::DosDelete(WorldFile(MovedWorldName)) != platform::DosOk) {
-        return;
+    const bool waiting = PendingHere();
+    if (FinishPendingWorld() && waiting && QuietOutcomes != nullptr) {
+        QuietOutcomes->push_back({MovedWorldName, true, {}});
     }
-    for (const char* name : {MovedMapName, WorldTempName}) {
-        if (FileExists(WorldFile(name))) platform::DosDelete(WorldFile(name));
+    // The world file goes first, and the map file only once it is gone.
+    if (!PendingHere()) ClearLeftover(MovedWorldName);
+    if (!FileExists(moved) || PendingHere()) ClearLeftover(MovedMapName);
+    ClearLeftover(WorldTempName);
+}
+
+std::vector<LeftoverOutcome> RecoverWorldFilesQuietly() {
+    std::vector<LeftoverOutcome> outcomes;
+    QuietOutcomes = &outcomes;
+    RecoverWorldFiles();
+    QuietOutcomes = nullptr;
+    return outcomes;
+}
+
+int CreateWorldTemporary(const char* name, platform::DosFile& file) {
+    OwnFiles.insert(WorldFile(name));
+    return platform::DosCreate(WorldFile(name), file);
+}
+
+bool ClearMovedFiles() {
+    RecoverWorldFiles();
+    return !FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName));
+}
+
+bool PutMovedMapFileInPlace() {
+    const std::string path = WorldFile(MovedMapName);
+    if (platform::DosRename(path, WorldFile("VMAP.DAT")) != platform::DosOk) return false;
+    OwnFiles.erase(path);
+    PendingWorldPath = WorldFile(MovedWorldName);
+    return true;
+}
+
+void RemoveMovedFiles() {
+    const std::string world = WorldFile(MovedWorldName);
+    if (FileExists(world)) {
+        if (platform::DosDelete(world) != platform::DosOk && FileExists(world)) return;
+        OwnFiles.erase(world);
     }
+    const std::string map = WorldFile(MovedMapName);
+    if (FileExists(map) && platform::DosDelete(map) == platform::DosOk) OwnFiles.erase(map);
 }
 
 // The world file that goes with VMAP.DAT: a moved one whose rename could not be
 // done even now is newer than VWORLD.DAT and the only one whose offsets match.
-static std::string CurrentWorldFile() {
-    if (FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName))) {
-        return WorldFile(MovedWorldName);
-    }
-    return WorldFile(WorldFileName);
+std::string CurrentWorldFile() {
+    return PendingHere() ? WorldFile(MovedWorldName) : WorldFile(WorldFileName);
 }
 
 void LoadWorld() {
@@ -182,7 +336,12 @@ void LoadWorld() {
     }
     // A file shorter than the header keeps the defaults for the bytes it lacks.
     WorldHeader = header;
-    if (!IsUsableWindow(WorldHeader.MapWindow)) WorldHeader.MapWindow = MapWindowRect{};
+    KeepStoredWindow = !IsUsableWindow(WorldHeader.MapWindow);
+    if (KeepStoredWindow) {
+        StoredWindow = WorldHeader.MapWindow;
+        StoredHasTemplate = WorldHeader.HasTemplate;
+        WorldHeader.MapWindow = MapWindowRect{};
+    }
     FreeMapIndex();
     if (got == HeaderBytes) ReadIndexEntries(file);
     platform::DosClose(file);
@@ -193,8 +352,11 @@ bool WorldIsWritable() {
     return !WorldUnreadable;
 }
 
+void MapWindowSetByAuthor() { KeepStoredWindow = false; }
+
 void CreateDefaultWorld() {
     WorldUnreadable = false;
+    KeepStoredWindow = false;
     FreeMapIndex();
     ResetHeaderToDefaults();
     if (!ReplaceWorld({})) ShowWorldWriteError("Error writing VWORLD.DAT!!");
@@ -203,7 +365,6 @@ void CreateDefaultWorld() {
 bool SaveWorldHeader() {
     if (!WorldIsWritable()) return false;
     const bool pending = !FinishPendingWorld();
-    UpdateHasTemplate();
     std::vector<uint8_t> index;
     if (pending) {
         // VWORLD.DAT still holds the index from before the last move: the one
@@ -233,7 +394,7 @@ bool SaveMapIndex() {
     // the header held in memory.
     if (!WorldIsWritable()) return false;
     const bool pending = !FinishPendingWorld();
-    WorldHeaderRecord header = WorldHeader;
+    WorldHeaderRecord header = HeaderToStore();
     platform::DosFile file;
     if (platform::DosOpen(WorldFile(WorldFileName), platform::OpenMode::ReadOnly, file) ==
         platform::DosOk) {
@@ -242,6 +403,7 @@ bool SaveMapIndex() {
         platform::DosClose(file);
     }
     const std::vector<uint8_t> index = IndexBytes(MapIndex);
+    OwnFiles.insert(WorldFile(WorldTempName));
     const int result = ReplaceFileWhole(WorldFile(WorldFileName), WorldFile(WorldTempName),
                                         {{&header, HeaderBytes},
                                          {index.data(), static_cast<uint32_t>(index.size())}});
@@ -256,7 +418,6 @@ bool SaveMapIndex() {
 bool SaveWorldFile() {
     if (!WorldIsWritable()) return false;
     const bool pending = !FinishPendingWorld();
-    UpdateHasTemplate();
     if (ReplaceWorld(IndexBytes(MapIndex))) {
         if (pending) DropSupersededWorld();
         return true;
@@ -298,8 +459,13 @@ void DrawTemplate() {
     }
 }
 
+WorldHeaderRecord WorldHeaderToStore() { return HeaderToStore(); }
+
 void ResetWorldFileState() {
     WorldUnreadable = false;
+    KeepStoredWindow = false;
+    OwnFiles.clear();
+    PendingWorldPath.clear();
     FreeMapIndex();
     ResetHeaderToDefaults();
     WorldDir.clear();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfile.h"
 #include "toolkit/pstring.h"
 
 #pragma pack(push, 1)
@@ -60,6 +61,28 @@ extern const char* const WorldTempName;   // the world file being replaced on it
 extern const char* const MovedWorldName;
 extern const char* const MovedMapName;
 
+// --- The files a save that moves maps leaves beside the world's own --------
+//
+// Creates one of them (a moved or temporary name) for writing. A file this run
+// created is its own until it is gone, and may be removed without a word; any
+// other file under those names is never removed (see RecoverWorldFiles).
+int CreateWorldTemporary(const char* name, platform::DosFile& file);
+// Makes way for a save that moves maps: recovery first, then true when neither
+// moved name is taken.
+bool ClearMovedFiles();
+// Renames the moved map file over VMAP.DAT. From then the moved world file is
+// the world file that belongs to the map file, waiting for its own rename.
+bool PutMovedMapFileInPlace();
+// Takes back both moved files of a save that could not be finished, the world
+// file first: a moved map file left alone is never taken for a finished save.
+void RemoveMovedFiles();
+
+// The header as it is written: HasTemplate recomputed, and a stored map
+// window the editor could not use kept as the file held it.
+WorldHeaderRecord WorldHeaderToStore();
+// The author has chosen the map window: from now it is written as it stands.
+void MapWindowSetByAuthor();
+
 // HasTemplate from the map window and the template cells.
 void UpdateHasTemplate();
 // The index as the world file holds it.
@@ -67,8 +90,25 @@ std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index);
 // Does the last rename of a moving save that was cut short; false when it
 // is still outstanding.
 bool FinishPendingWorld();
-// Finishes or discards what a save cut short left in the world directory.
+// Decides what each leftover of a save cut short is. A moved world file is put
+// in place only when it is this run's own waiting one, or when it can be shown
+// to be one: its index fits the map file that is there now and the present
+// world file's index does not. Every other leftover this run did not create is
+// kept under a new name of its own, and the author is told in a box.
 void RecoverWorldFiles();
+// What recovery did with one leftover, for a caller that tells it itself.
+struct LeftoverOutcome {
+    std::string Name;
+    bool Finished = false;  // the waiting world file, put in place as VWORLD.DAT
+    std::string KeptAs;     // the name it was moved aside to; empty when it could not be moved
+};
+// RecoverWorldFiles without its boxes: what it did is given back instead.
+std::vector<LeftoverOutcome> RecoverWorldFilesQuietly();
+// True when the moved world file of the open world's folder is the last step
+// of a save cut short, still to be renamed: what RecoverWorldFiles decides.
+bool MovedWorldFileIsWaiting();
+// The world file that goes with VMAP.DAT after RecoverWorldFiles.
+std::string CurrentWorldFile();
 // False, with a warning, when the open world's file could not be read whole:
 // then nothing of the world is written.
 bool WorldIsWritable();

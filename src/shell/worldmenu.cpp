@@ -1,6 +1,7 @@
 #include "shell/worldmenu.h"
 
 #include "blocks/select.h"
+#include "editor/recovery.h"
 #include "editor/editor.h"
 #include "mapstore/aerial.h"
 #include "mapstore/mapfile.h"
@@ -33,7 +34,7 @@ void ClearWholeScreen() {
 // position without a map gets one first.
 void EditWorld(AerialViewState& aerial) {
     while (AerialView(1, 1, 80, 20, aerial)) {
-        if (!ReadMap(MapNumberOf(CurRow, CurCol)) && !SaveMap()) continue;
+        if (!EnterMap(MapNumberOf(CurRow, CurCol))) continue;
         DrawMap();
         const MapWindowRect& window = WorldHeader.MapWindow;
         EditLoop(false, window.X1, window.Y1, window.X2, window.Y2);
@@ -84,7 +85,7 @@ void SetMapWindow() {
     ClearWholeScreen();
     DrawTemplate();
     MapWindowRect& window = WorldHeader.MapWindow;
-    SelectBlock(window.X1, window.Y1, window.X2, window.Y2, 1, 1, 80, 20);
+    if (SelectBlock(window.X1, window.Y1, window.X2, window.Y2, 1, 1, 80, 20)) MapWindowSetByAuthor();
     ShowTitleScreen();
 }
 
@@ -92,6 +93,7 @@ void SetMapWindow() {
 
 void WorldMenu() {
     AerialViewState aerial;
+    SetAsideOrphanRecoveries();
     for (;;) {
         SetPickItems({"Edit World!", "World Information", "", "`3Select another world"});
         switch (RunPickList()) {

@@ -4,6 +4,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/process.h"
+#include "shell/configdialog.h"
 #include "shell/worldfile.h"
 #include "toolkit/lineedit.h"
 #include "toolkit/picklist.h"
@@ -125,7 +126,7 @@ void SelectWorld() {
         if (choice == count + s + 1) {
             if (CreateWorld()) return;
         } else if (choice == count + s + 3) {
-            // The configuration dialog opens here once it exists.
+            ConfigDialog();
         } else if (choice == count + s + 4) {
             platform::Halt(0);
         }

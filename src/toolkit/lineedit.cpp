@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "shell/config.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
@@ -25,6 +26,8 @@ constexpr int ScreenRows = 25;
 // leaves this many cells for the prompt and the field together.
 constexpr size_t BoxContentCells = 75;
 constexpr char CutMark = static_cast<char>(0xAE);
+
+LineProgramRunner Runner = nullptr;
 
 struct Key {
     uint8_t Char;  // 0 for an extended key
@@ -190,10 +193,10 @@ void HandleExtended(LineField& field, uint8_t scan, bool firstKey) {
         }
         break;
     case ScanF2:
+        if (Runner != nullptr) Runner(LineProgram::TextEditor, field.Text);
+        break;
     case ScanF3:
-        // The text editor and the script compiler are run from here once the
-        // program can start child programs; until then neither is present, and
-        // a missing program leaves the field as it is.
+        if (Runner != nullptr) Runner(LineProgram::ScriptCompiler, field.Text);
         break;
     default: break;
     }
@@ -208,6 +211,7 @@ bool ClearsOldText(const Key& key) {
 bool EditKeys(LineField& field) {
     for (;;) {
         const Key key = ReadKey();
+        if (key.Char == 0 && key.Scan == platform::MouseScan) continue;  // the mouse edits no text
         const bool firstKey = field.FirstKeyPending;
         if (firstKey && ClearsOldText(key)) ClearField(field);
         field.FirstKeyPending = false;
@@ -310,3 +314,5 @@ std::string InputBox(const std::string& title, const std::string& prompt,
     CurColour = callerColour;
     return result;
 }
+
+void SetLineProgramRunner(LineProgramRunner runner) { Runner = runner; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "platform/video.h"
 #include "toolkit/screen.h"
 #include "toolkit/text.h"
@@ -88,11 +89,35 @@ uint8_t StepDown(uint8_t current, uint8_t count) {
     return current;
 }
 
+// The item a click fell on, or 0 (outside the items, or on a separator).
+uint8_t ItemClicked(const PickFrame& frame, uint8_t count, const platform::MouseEvent& mouse) {
+    if (!mouse.IsPlainClick() || mouse.Column <= frame.X1 || mouse.Column >= frame.X2) return 0;
+    const int item = mouse.Row - frame.Y1;
+    if (item < 1 || item > count || PickItems[static_cast<size_t>(item)].empty()) return 0;
+    return static_cast<uint8_t>(item);
+}
+
 uint8_t ChooseItem(const PickFrame& frame, uint8_t count) {
     uint8_t current = 1;
+    bool extended = false;  // the last character was 0: this one is a scan code
     for (;;) {
         DrawItem(frame, current, true);
         const uint8_t key = platform::ConReadKey();
+        const bool mouse = extended && key == platform::MouseScan;
+        extended = key == 0 && !extended;
+        if (mouse) {
+            // The wheel moves as the arrows do; a click on an item chooses it.
+            const platform::MouseEvent& event = platform::LastMouseEvent();
+            const uint8_t clicked = ItemClicked(frame, count, event);
+            DrawItem(frame, current, false);
+            if (event.Action == platform::MouseAction::WheelUp) current = StepUp(current, count);
+            if (event.Action == platform::MouseAction::WheelDown) current = StepDown(current, count);
+            if (clicked != 0) {
+                DrawItem(frame, clicked, true);
+                return clicked;
+            }
+            continue;
+        }
         if (key == CharEnter) return current;
         if (key == CharEsc) return count;
         if (key == KeyUp || key == KeyDown) {

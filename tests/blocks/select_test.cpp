@@ -183,3 +183,68 @@ TEST_F(BlockSelection, WholeMapAreaAsTheWorldMenuUsesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys or clicks, in order.
+struct CornerStep {
+    uint16_t Key = 0;  // 0: a click
+    int Column = 0, Row = 0;
+};
+
+class BlockSelectionMouse : public BlockSelection {
+protected:
+    bool SelectWith(const std::vector<CornerStep>& steps) {
+        for (const CornerStep& step : steps) {
+            if (step.Key != 0) {
+                Keys.PushKey(step.Key);
+            } else {
+                Keys.PushClick(step.Column, step.Row);
+            }
+        }
+        return SelectBlock(C1, R1, C2, R2, L, T, R, B);
+    }
+};
+
+CornerStep Click(int column, int row) { return {0, column, row}; }
+CornerStep Key(uint16_t key) { return {key}; }
+
+// The bounds are columns 10-30, rows 5-15; the cursor starts at 20, 10.
+TEST_F(BlockSelectionMouse, ClicksMoveTheCornerBeingPlaced) {
+    struct Case {
+        const char* Name;
+        std::vector<CornerStep> Steps;
+        int C1, R1, C2, R2;
+    };
+    const std::vector<Case> cases = {
+        {"both corners clicked", {Click(12, 6), Key(Space), Click(25, 13), Key(Space)}, 12, 6, 25, 13},
+        {"a click outside the bounds is ignored", {Click(5, 6), Click(12, 20), Key(Space), Key(Space)}, 20, 10, 20, 10},
+        {"the second corner stays right of and below the first",
+         {Key(Space), Click(12, 6), Key(Space)}, 20, 10, 20, 10},
+        {"the second corner shrinks by a click", {Key(Space), Click(28, 14), Click(22, 11), Key(Space)}, 20, 10, 22, 11},
+        {"a click then keys", {Click(12, 6), Key(Right), Key(Space), Click(15, 8), Key(Down), Key(Space)}, 13, 6, 15, 9},
+    };
+    for (const Case& c : cases) {
+        C1 = 20, R1 = 10;
+        EXPECT_TRUE(SelectWith(c.Steps)) << c.Name;
+        EXPECT_EQ(C1, c.C1) << c.Name;
+        EXPECT_EQ(R1, c.R1) << c.Name;
+        EXPECT_EQ(C2, c.C2) << c.Name;
+        EXPECT_EQ(R2, c.R2) << c.Name;
+        EXPECT_EQ(Keys.KeysLeft(), 0u) << c.Name;
+    }
+}
+
+// A click that shrinks the rectangle leaves only the new one highlighted.
+TEST_F(BlockSelectionMouse, ShrinkingByAClickPutsTheRestBack) {
+    // Waits: 0 first corner, 1 anchor set, 2 after the first click, 3 after the second.
+    EXPECT_TRUE(SelectWith({Key(Space), Click(28, 14), Click(22, 11), Key(Space)}));
+    EXPECT_EQ(ShotAttr(2, 28, 14), 0x06);
+    EXPECT_EQ(ShotAttr(3, 28, 14), MapAttr);
+    EXPECT_EQ(ShotAttr(3, 23, 11), MapAttr);
+    EXPECT_EQ(ShotAttr(3, 22, 11), 0x06);
+    EXPECT_EQ(ShotAttr(3, 20, 10), 0x06);
+    EXPECT_EQ(AttrAt(28, 14), MapAttr);
+}
+
+}  // namespace

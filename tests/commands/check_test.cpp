@@ -35,7 +35,18 @@ struct Damage {
     std::vector<std::string> Findings;  // without the summary line
     std::vector<std::string> Repair;    // what the repair says, and what it finds left
     size_t Left;
+    std::vector<std::string> NotesAfter = {};  // files to look at after the repair, but a kept world file
 };
+
+const std::string Unproven =
+    "no save of this world can be shown to have left it (its index does not fit VMAP.DAT, or that of VWORLD.DAT "
+    "does); opening the world moves it aside";
+const std::string StrayMapFile =
+    "left by a save that was cut short, or by something else: VMAP.DAT and VWORLD.DAT do not depend on it; "
+    "opening the world moves it aside";
+const std::string MovedAside =
+    "a leftover of a save that was cut short, moved aside when the world was opened; look at it, and remove it "
+    "when it is not needed";
 
 class DamagedWorld : public CheckTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -43,18 +54,21 @@ std::string N(size_t n) { return std::to_string(n); }
 
 const Damage Damages[] = {
     {"OffsetPastTheEnd", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", 3226 + 7 + 2, 999999); },
-     {"WORLD1/VWORLD.DAT: offset 3233: map 2 begins at 999,999, where the map file (24,198 bytes) holds no whole map record"},
+     {"WORLD1/VWORLD.DAT: offset 3233: map 2 begins at 999,999, outside the map file (24,198 bytes)",
+      "WORLD1/VMAP.DAT: offset 8089: 8,043 bytes belong to no map of the index"},
      {"WORLD1/VWORLD.DAT: put right: the map index rebuilt from the records VMAP.DAT holds: 1 entry moved; the old "
       "file kept as VWORLD.R01"},
      0},
     {"EntryInsideTheMapBefore", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", 3226 + 7 + 2, 8000); },
-     {"WORLD1/VWORLD.DAT: offset 3233: map 2 begins at 8,000, inside map 1 (which ends at 8,089)"},
+     {"WORLD1/VMAP.DAT: offset 0: map 1 ends at 8,043, inside map 2 (which begins at 8,000)",
+      "WORLD1/VMAP.DAT: offset 16043: 89 bytes belong to no map of the index"},
      {"WORLD1/VWORLD.DAT: put right: the map index rebuilt from the records VMAP.DAT holds: 1 entry moved; the old "
       "file kept as VWORLD.R01"},
      0},
     {"EntryWithAGapBehindTheMapBefore",
      [](CommandWorld& w) { w.Patch32("VWORLD.DAT", 3226 + 14 + 2, 16132 + 10); },
-     {"WORLD1/VWORLD.DAT: offset 3240: map 3 begins at 16,142, 10 bytes behind the end of map 2 (at 16,132)"},
+     {"WORLD1/VMAP.DAT: offset 16132: 10 bytes belong to no map of the index",
+      "WORLD1/VMAP.DAT: offset 24185: 13 bytes belong to no map of the index (behind the last map)"},
      {"WORLD1/VWORLD.DAT: put right: the map index rebuilt from the records VMAP.DAT holds: 1 entry moved; the old "
       "file kept as VWORLD.R01"},
      0},
@@ -87,9 +101,9 @@ const Damage Damages[] = {
          map.resize(map.size() + 10, 0xEE);
          w.Write("VMAP.DAT", map);
      },
-     {"WORLD1/VMAP.DAT: offset 24198: 10 bytes behind map 3 belong to no map of the index"},
+     {"WORLD1/VMAP.DAT: offset 24198: 10 bytes belong to no map of the index (behind the last map)"},
      {"WORLD1/VMAP.DAT: not put right: 10 bytes behind the last map belong to no map of the index",
-      "WORLD1/VMAP.DAT: offset 24198: 10 bytes behind map 3 belong to no map of the index (left as it is)"},
+      "WORLD1/VMAP.DAT: offset 24198: 10 bytes belong to no map of the index (behind the last map) (left as it is)"},
      1},
     {"ItemNumbersWithoutARecord",
      [](CommandWorld& w) {
@@ -111,18 +125,35 @@ const Damage Damages[] = {
          w.Write("VMAP.NEW", w.Bytes("VMAP.DAT"));
          w.Write("VWORLD.NEW", w.Bytes("VWORLD.DAT"));
      },
-     {"WORLD1/VMAP.NEW: offset 0: left by a save that was cut short: VMAP.DAT and VWORLD.DAT are as before it",
-      "WORLD1/VWORLD.NEW: offset 0: left by the same save; it belongs to no map file"},
-     {"WORLD1/VWORLD.NEW: put right: removed, as loading the world removes it",
-      "WORLD1/VMAP.NEW: put right: removed, as loading the world removes it"},
-     0},
+     {"WORLD1/VWORLD.NEW: offset 0: " + Unproven, "WORLD1/VMAP.NEW: offset 0: " + StrayMapFile},
+     {"WORLD1/VWORLD.NEW: put right: moved aside as VWORLD.001, as opening the world does",
+      "WORLD1/VMAP.NEW: put right: moved aside as VMAP.001, as opening the world does"},
+     0,
+     {"WORLD1/VMAP.001: note: " + MovedAside, "WORLD1/VWORLD.001: note: " + MovedAside}},
+    {"AnotherWorldsHeaderBesideASoundWorld",
+     [](CommandWorld& w) {
+         std::vector<uint8_t> header = w.Bytes("VWORLD.DAT");
+         header.resize(3226);
+         w.Write("VWORLD.NEW", header);
+     },
+     {"WORLD1/VWORLD.NEW: offset 0: " + Unproven},
+     {"WORLD1/VWORLD.NEW: put right: moved aside as VWORLD.001, as opening the world does"},
+     0,
+     {"WORLD1/VWORLD.001: note: " + MovedAside}},
+    {"WorldFileOfACutShortSaveOfItsOwn",
+     [](CommandWorld& w) { w.Write("VWORLD.TMP", w.Bytes("VWORLD.DAT")); },
+     {"WORLD1/VWORLD.TMP: offset 0: left by a save of VWORLD.DAT that was cut short; VWORLD.DAT is as it was, and "
+      "opening the world moves it aside"},
+     {"WORLD1/VWORLD.TMP: put right: moved aside as VWORLD.001, as opening the world does"},
+     0,
+     {"WORLD1/VWORLD.001: note: " + MovedAside}},
     {"WorldFileWaitingForItsRename",
      [](CommandWorld& w) {
          w.Write("VWORLD.NEW", w.Bytes("VWORLD.DAT"));
          w.Patch32("VWORLD.DAT", 3226 + 7 + 2, 5);  // the index from before the save
      },
-     {"WORLD1/VWORLD.NEW: offset 0: left by a save that was cut short before its last step: it is the world file "
-      "that goes with VMAP.DAT, still to be renamed to VWORLD.DAT"},
+     {"WORLD1/VWORLD.NEW: offset 0: left by a save that was cut short before its last step: its index fits "
+      "VMAP.DAT and that of VWORLD.DAT does not; it is still to be renamed to VWORLD.DAT"},
      {"WORLD1/VWORLD.NEW: put right: the cut-short save finished: it is now VWORLD.DAT, the old one kept as "
       "VWORLD.R01"},
      0},
@@ -145,8 +176,7 @@ const Damage Damages[] = {
          map.resize(20000);
          w.Write("VMAP.BAK", map);
      },
-     {"WORLD1/VWORLD.BAK: offset 3240: map 3 begins at 16,132, where the map file (20,000 bytes) holds no whole map "
-      "record"},
+     {"WORLD1/VMAP.BAK: offset 16132: map 3: the file ends inside its record, 3,868 bytes of 8,043 there"},
      {},
      1},
 };
@@ -170,19 +200,31 @@ TEST_P(DamagedWorld, CheckNamesEachFindingAndRepairPutsRightWhatItCan) {
     ASSERT_FALSE(got.empty());
     const std::string summary = got.back();
     got.pop_back();
+    std::vector<std::string> notes;
+    std::erase_if(got, [&](const std::string& line) {
+        const bool note = line.find(": note: ") != std::string::npos;
+        if (note) notes.push_back(line);
+        return note;
+    });
     if (damage.Repair.empty()) {
         // Nothing it can do: the findings come again as left.
         for (const std::string& f : damage.Findings) repaired.push_back(f + " (left as it is)");
     }
     EXPECT_EQ(got, repaired);
+    const bool keptWorld = !damage.Repair.empty() && damage.Repair[0].find("kept as VWORLD.R01") != std::string::npos;
+    std::vector<std::string> expectedNotes = damage.NotesAfter;
+    if (keptWorld) expectedNotes.push_back("WORLD1/VWORLD.R01: note: the world file as it was before a repair");
+    EXPECT_EQ(notes, expectedNotes);
     EXPECT_EQ(summary, "WORLD1: " + N(damage.Findings.size()) +
                            (damage.Findings.size() == 1 ? " problem" : " problems") + " found, " + N(damage.Left) +
-                           " left");
+                           " left" +
+                           (notes.empty() ? "" : "; " + N(notes.size()) + (notes.size() == 1 ? " file" : " files") +
+                                                     " to look at"));
     EXPECT_EQ(sound, damage.Left == 0);
 
     // The repaired world passes the check; a replaced world file was kept.
     const std::vector<std::string> after = Run(false, sound);
-    EXPECT_EQ(after.size(), damage.Left + 1);
+    EXPECT_EQ(after.size(), damage.Left + notes.size() + 1);
     const bool replacedWorld = !damage.Repair.empty() && damage.Repair[0].find("kept as VWORLD.R01") != std::string::npos;
     EXPECT_EQ(Exists("VWORLD.R01"), replacedWorld);
     if (replacedWorld) {
@@ -251,10 +293,10 @@ TEST_F(CommandLineTest, CheckWithoutArgumentsChecksEveryWorldBelowTheCurrentDire
     Patch32("VWORLD.DAT", EntryOffsetField(1), 999999);
     EXPECT_EQ(Run({"check"}), 1);
     const std::vector<std::string> lines = Lines(out.str());
-    ASSERT_EQ(lines.size(), 3u) << out.str();
+    ASSERT_EQ(lines.size(), 4u) << out.str() << err.str();
     EXPECT_EQ(lines[0].substr(0, 30), "WORLD1/VWORLD.DAT: offset 3233");
-    EXPECT_EQ(lines[1], "WORLD1: 1 problem found");
-    EXPECT_EQ(lines[2], "more/WORLD2: no problems found");
+    EXPECT_EQ(lines[2], "WORLD1: 2 problems found");
+    EXPECT_EQ(lines[3], "more/WORLD2: no problems found");
     EXPECT_EQ(Run({"check", "more/WORLD2/"}), 0);
     EXPECT_EQ(out.str(), "more/WORLD2: no problems found\n");
 }

@@ -19,6 +19,12 @@ protected:
         AddMap(1, 1, 'a', 2);
         AddMap(1, 2, 'b', 0);
         AddMap(1, 3, 'c', 1);
+        // The subcommands run in a process of their own: nothing in the folder
+        // is this run's own.
+        const std::string dir = WorldDir;
+        ResetWorldFileState();
+        WorldDir = dir;
+        LoadWorld();
     }
 
 public:

@@ -6,15 +6,18 @@
 source "$(dirname "$0")/lib.sh"
 probe="$2/tests/terminal_probe"
 
-# run_probe TERM [COLORTERM]
+# run_probe TERM [VAR=VALUE ...]: without the signs tmux itself gives its
+# panes (TMUX, TERM_PROGRAM), so that only the variables named speak.
 run_probe() {
-    local term="$1" colourterm="${2:-}"
+    local term="$1"
+    shift
+    local settings="$*"
     # A server of its own: the last one may still be on its way out.
     E2E_SOCKET="tessamir-e2e-$$-$RANDOM-$term"
     E2E_WORK="$(mktemp -d /tmp/tessamir-e2e-XXXXXX)"
     trap e2e_cleanup EXIT
     e2e_tmux new-session -d -s main -x 80 -y 25 -c "$E2E_WORK" \
-        "env TERM=$term COLORTERM=$colourterm LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c '\"$probe\" glyphs; echo \$? > \"$E2E_WORK/exit-code\"; sleep 10'"
+        "env -u TMUX -u TERM_PROGRAM -u TERM_PROGRAM_VERSION -u COLORTERM TERM=$term $settings LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c '\"$probe\" glyphs; echo \$? > \"$E2E_WORK/exit-code\"; sleep 10'"
     e2e_tmux set-option -t main remain-on-exit on >/dev/null
     e2e_wait_for "PRESS A KEY"
     e2e_tmux pipe-pane -o -t main "cat >> '$E2E_WORK/stream'"
@@ -43,6 +46,27 @@ run_probe() {
 
 run_probe xterm-256color
 run_probe tmux-256color
-# A plain description with a terminal that says it has direct colour: the palette all the same.
-run_probe xterm truecolor
+# A plain description (8 colours) with a terminal that says what it is: the palette all the same.
+run_probe xterm COLORTERM=truecolor
+run_probe xterm XTERM_VERSION=390
+run_probe xterm VTE_VERSION=7600
+
+# Plain xterm with nothing said: eight colours, bright ones in bold, no palette entries.
+E2E_SOCKET="tessamir-e2e-$$-$RANDOM-plain"
+E2E_WORK="$(mktemp -d /tmp/tessamir-e2e-XXXXXX)"
+e2e_tmux new-session -d -s main -x 80 -y 25 -c "$E2E_WORK" \
+    "env -u TMUX -u TERM_PROGRAM -u TERM_PROGRAM_VERSION -u COLORTERM -u XTERM_VERSION -u VTE_VERSION TERM=xterm LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c '\"$probe\" glyphs; sleep 10'"
+e2e_wait_for "PRESS A KEY"
+e2e_tmux pipe-pane -o -t main "cat >> '$E2E_WORK/stream'"
+e2e_keys Space
+e2e_wait_for "DRAWN WITH BLINKING"
+waited=0
+until grep -q "BLINKING" "$E2E_WORK/stream" 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge 100 ] && e2e_fail "plain xterm: the recorded output never arrived"
+done
+grep -qE $'\e\\[[0-9;]*(38|48);5;' "$E2E_WORK/stream" && e2e_fail "plain xterm without a sign got palette colours"
+grep -qE $'\e\\[[0-9;]*1[;m]' "$E2E_WORK/stream" || e2e_fail "plain xterm without a sign got no bold for bright colours"
+e2e_cleanup
 echo "render: ok"

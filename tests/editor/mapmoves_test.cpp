@@ -8,6 +8,7 @@
 #include "shell/worldfile.h"
 #include "spots/hotspots.h"
 #include "toolkit/screen.h"
+#include "toolkit/text.h"
 
 namespace editor_testing {
 namespace {
@@ -284,6 +285,61 @@ TEST_F(NamingAMap, ChanceIsKeptInSixteenBits) {
     Keys.PushText("\r99999\r\r");
     Press(state, key::CtrlN);
     EXPECT_EQ(state.Chance, 99999 % 65536);
+}
+
+// Row 21 as it stood while a field of Ctrl+N waited for its first key.
+struct MapLineShot {
+    std::string Text;
+    std::vector<uint8_t> Attrs;
+};
+
+TEST_F(NamingAMap, ChanceAndRandomKreAreTypedWhereTheMapLineShowsThem) {
+    struct GridCase {
+        uint16_t Row, Column;
+        int Digits;  // of the map number
+    };
+    const GridCase places[] = {{1, 1, 1}, {1, 12, 2}, {2, 1, 3}, {5, 10, 3}, {6, 34, 4}, {60, 240, 5}};
+    for (const GridCase& place : places) {
+        for (const std::string name : {"", "Hall", "Twenty characters ok"}) {
+            SCOPED_TRACE(std::to_string(MapNumberOf(place.Row, place.Column)) + " '" + name + "'");
+            CurRow = place.Row;
+            CurCol = place.Column;
+            EditorState state = StateAt(40, 10);
+            state.Name = name;
+            state.Chance = 7;
+            state.RandomKre = "RANDOM";
+            MapLineShot chanceShot, kreShot;
+            Keys.OnWaitKey = [&] {
+                MapLineShot* shot = RowText(24).rfind("Chances", 0) == 0 ? &chanceShot
+                                    : RowText(24).rfind("Which", 0) == 0 ? &kreShot
+                                                                          : nullptr;
+                if (shot == nullptr || !shot->Text.empty()) return;
+                shot->Text = " " + TextAt(1, 21, 80);  // index = column
+                for (int c = 0; c <= 80; ++c) shot->Attrs.push_back(c == 0 ? 0 : AttrAt(c, 21));
+            };
+            Keys.PushText("\r50\rGATE\r");
+            Press(state, key::CtrlN);
+            ASSERT_EQ(Keys.KeysLeft(), 0u);
+            ASSERT_FALSE(chanceShot.Text.empty());
+            ASSERT_FALSE(kreShot.Text.empty());
+            // "name (Map N), 1:" from column 7: the chance follows the colon.
+            const size_t chance = 7 + name.size() + 6 + static_cast<size_t>(place.Digits) + 5;
+            EXPECT_EQ(chanceShot.Text.substr(chance - 2, 2), "1:");
+            EXPECT_EQ(chanceShot.Text.substr(chance, 9), "7     of ");
+            EXPECT_EQ(chanceShot.Attrs[chance], 0x30);  // the old value, highlighted
+            for (size_t c = chance + 1; c < chance + 5; ++c) EXPECT_EQ(chanceShot.Attrs[c], 0x4F) << c;
+            EXPECT_NE(chanceShot.Attrs[chance + 5], 0x4F);
+            // "1:50 of " and then the random KRE.
+            const size_t kre = chance + 2 + 4;
+            EXPECT_EQ(kreShot.Text.substr(kre - 4, 4), " of ");
+            EXPECT_EQ(kreShot.Text.substr(kre, 17), PadRight("RANDOM", 17));
+            for (size_t c = kre; c < kre + 6; ++c) EXPECT_EQ(kreShot.Attrs[c], 0x30) << c;
+            for (size_t c = kre + 6; c < kre + 17; ++c) EXPECT_EQ(kreShot.Attrs[c], 0x4F) << c;
+            EXPECT_EQ(state.Chance, 50);
+            EXPECT_EQ(state.RandomKre, "GATE");
+            Keys.OnWaitKey = nullptr;
+        }
+    }
 }
 
 TEST_F(NamingAMap, PromptsFollowEachOther) {

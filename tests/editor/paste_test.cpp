@@ -126,14 +126,57 @@ TEST_F(Paste, OverlongCommandLengthIsCutToTwenty) {
     EXPECT_EQ(HotSpotGrid(10, 5).Command.Length, 20);
 }
 
-TEST_F(Paste, EmptyBlockChangesNothing) {
-    WriteClipboard({0, 0});
-    const auto before = Snapshot();
-    EditorState state = StateAt(10, 5);
+// Only a file of exactly 2 + 28 * h * w bytes, h 1..20 and w 1..80, is a
+// clipboard a Move could have written.
+TEST_F(Paste, ClipboardOfAnotherShapeRingsTheBellAndPastesNothing) {
+    std::vector<uint8_t> tooLong = Clipboard(2, 3);
+    tooLong.push_back(0);
+    std::vector<uint8_t> tooHigh = Clipboard(21, 1);
+    std::vector<uint8_t> tooWide = Clipboard(1, 81);
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+    } cases[] = {
+        {"empty block", {0, 0}},
+        {"no rows", {0, 3}},
+        {"no columns", {2, 0}},
+        {"one byte too many", tooLong},
+        {"21 rows", tooHigh},
+        {"81 columns", tooWide},
+    };
+    for (const auto& c : cases) {
+        Keys.Bells = 0;
+        WriteClipboard(c.Bytes);
+        const auto before = Snapshot();
+        EditorState state = StateAt(1, 1);
+        Press(state, key::CtrlP);
+        EXPECT_EQ(Keys.Bells, 1) << c.Name;
+        EXPECT_EQ(Snapshot(), before) << c.Name;
+        EXPECT_EQ(ItemGrid(1, 1), 0) << c.Name;
+    }
+    // The largest block a Move can write still pastes.
+    WriteClipboard(Clipboard(20, 80));
+    EditorState state = StateAt(1, 1);
+    Keys.Bells = 0;
     Press(state, key::CtrlP);
-    const auto after = Snapshot();
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 20 * 160, after.begin()));
     EXPECT_EQ(Keys.Bells, 0);
+    EXPECT_EQ(ItemGrid(80, 20), static_cast<uint8_t>(1600));
+}
+
+TEST_F(Paste, CursorLeftOfOrAboveTheWindowPastesNothing) {
+    WriteClipboard(Clipboard(1, 1));
+    Rect = {10, 5, 30, 15};
+    const struct {
+        uint8_t Column, Row;
+    } cursors[] = {{9, 10}, {20, 4}, {1, 1}};
+    for (const auto& at : cursors) {
+        Keys.Bells = 0;
+        EditorState state = StateAt(at.Column, at.Row);
+        Press(state, key::CtrlP);
+        EXPECT_EQ(Keys.Bells, 1) << int{at.Column} << "," << int{at.Row};
+        EXPECT_EQ(CharAt(at.Column, at.Row), ' ');
+        EXPECT_EQ(ItemGrid(at.Column, at.Row), 0);
+    }
 }
 
 }  // namespace

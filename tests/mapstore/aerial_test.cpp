@@ -312,3 +312,64 @@ TEST_F(AerialOverWorld, MarkerChangesReachTheWorldFileWithTheNextIndexWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// At 30, 120 the view shows grid rows 21-40 and columns 81-160; the map at
+// grid 25, 100 is marked at screen column 20, row 5.
+class AerialMouse : public Aerial {
+protected:
+    void SetUp() override {
+        Aerial::SetUp();
+        AddEntry(MapNumberOf(25, 100));
+        PlaceAt(30, 120);
+    }
+};
+
+TEST_F(AerialMouse, AClickPutsTheCursorOnAMarkAndASecondOneOpensIt) {
+    Keys.PushClick(20, 5);
+    Keys.PushClick(20, 5);
+    EXPECT_TRUE(AerialView(1, 1, 80, 20, State));
+    EXPECT_EQ(CurRow, 25);
+    EXPECT_EQ(CurCol, 100);
+    EXPECT_FALSE(State.IsSetUp);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+}
+
+TEST_F(AerialMouse, ClicksElsewhereOpenNothing) {
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<int, int>> Clicks;
+        uint16_t Row, Column;
+    };
+    const std::vector<Case> cases = {
+        {"an empty position twice", {{30, 8}, {30, 8}}, 28, 110},
+        {"a mark, then elsewhere", {{20, 5}, {21, 5}}, 25, 101},
+        {"below the view: the map line", {{20, 21}}, 30, 120},
+        {"the banner", {{20, 23}}, 30, 120},
+    };
+    for (const Case& c : cases) {
+        State = AerialViewState{};
+        PlaceAt(30, 120);
+        for (const auto& [column, row] : c.Clicks) Keys.PushClick(column, row);
+        Keys.PushKey(Esc);
+        EXPECT_FALSE(AerialView(1, 1, 80, 20, State)) << c.Name;
+        EXPECT_EQ(CurRow, c.Row) << c.Name;
+        EXPECT_EQ(CurCol, c.Column) << c.Name;
+        EXPECT_EQ(CurRow, State.TopRow + State.CursorRow - 1) << c.Name;
+        EXPECT_EQ(CurCol, State.LeftColumn + State.CursorColumn - 1) << c.Name;
+        EXPECT_EQ(Keys.KeysLeft(), 0u) << c.Name;
+    }
+}
+
+// The cursor already on a mark (by the arrows): one click opens it.
+TEST_F(AerialMouse, AClickOnTheMarkUnderTheCursorOpensIt) {
+    Keys.PushKeys({Up, Up, Up, Up, Up});
+    for (int i = 0; i < 20; ++i) Keys.PushKey(Left);
+    Keys.PushClick(20, 5);
+    EXPECT_TRUE(AerialView(1, 1, 80, 20, State));
+    EXPECT_EQ(CurRow, 25);
+    EXPECT_EQ(CurCol, 100);
+}
+
+}  // namespace

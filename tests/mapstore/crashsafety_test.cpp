@@ -125,6 +125,49 @@ TEST_P(CrashSafetyTest, AnyTwoFailedOperationsLeaveTheOldWorldOrTheNewOne) {
     }
 }
 
+// The names a save cut short may leave, and what it left under them.
+std::vector<std::vector<uint8_t>> LeftoverContents(const std::filesystem::path& world) {
+    std::vector<std::vector<uint8_t>> left;
+    for (const char* name : {"VWORLD.NEW", "VMAP.NEW", "VWORLD.TMP"}) {
+        if (std::filesystem::exists(world / name)) left.push_back(testing_support::ReadFileBytes(world / name));
+    }
+    return left;
+}
+
+bool FolderHolds(const std::filesystem::path& world, const std::vector<uint8_t>& bytes) {
+    for (const auto& entry : std::filesystem::directory_iterator(world)) {
+        if (testing_support::ReadFileBytes(entry.path()) == bytes) return true;
+    }
+    return false;
+}
+
+// A kill ends the run, and the next run knows nothing of the files this one
+// left: it finishes the save only where the files show that it was one, keeps
+// every other leftover under a name of its own, and the world it shows is the
+// old one or the new one.
+TEST_P(CrashSafetyTest, TheRunAfterAKillShowsTheOldWorldOrTheNewOneAndKeepsEveryLeftover) {
+    BuildWorld();
+    const std::vector<uint8_t> before = Observe();
+    ASSERT_TRUE(RunWithFault(platform::FileFaultKind::None, 0));
+    const int operations = Operations;
+    const std::vector<uint8_t> after = Observe();
+    int kills = 0;  // that left something behind
+    for (int at = 1; at <= operations + 1; ++at) {
+        RunWithFault(platform::FileFaultKind::Stop, at);
+        const auto left = LeftoverContents(World);
+        kills += left.empty() ? 0 : 1;
+        ResetWorldFileState();  // the next run
+        WorldDir = World.string() + "/";
+        for (int i = 0; i < 6; ++i) Keys.PushKey(0x1C0D);  // for the boxes that tell of leftovers
+        const std::vector<uint8_t> seen = Observe();
+        Keys.Keys.clear();
+        EXPECT_TRUE(seen == before || seen == after) << "killed at operation " << at;
+        for (const auto& bytes : left) EXPECT_TRUE(FolderHolds(World, bytes)) << "killed at operation " << at;
+        EXPECT_TRUE(LeftoverContents(World).empty()) << "killed at operation " << at;
+    }
+    EXPECT_GT(kills, 0);
+}
+
 bool AddSpotToMap(uint16_t row, uint16_t column) {
     CurRow = row;
     CurCol = column;

@@ -280,11 +280,7 @@ TEST_F(MapFileTest, AnIndexThatDoesNotFitTheFileRefusesTheSave) {
     const Case cases[] = {
         {"next map past the end", [](auto& index) { std::next(index.begin())->Offset = 50'000'000; }},
         {"last map past the end", [](auto& index) { index.back().Offset = 2'000'000'000; }},
-        {"maps out of order", [](auto& index) {
-             const int32_t second = std::next(index.begin())->Offset;
-             std::next(index.begin())->Offset = index.back().Offset;
-             index.back().Offset = second;
-         }},
+        {"two maps on one record", [](auto& index) { std::next(index.begin())->Offset = index.back().Offset; }},
         {"negative offset", [](auto& index) { index.back().Offset = -8043; }},
         {"overlapping maps", [](auto& index) { std::next(index.begin())->Offset = 100; }},
     };

@@ -187,6 +187,52 @@ TEST_F(MapRemoval, ACutAtAnyFileOperationLeavesTheOldOrTheNewWorld) {
     EXPECT_GT(cuts, 10);
 }
 
+// A kill during a removal: the next run, which knows nothing of the files
+// left, shows the old world or the new one and removes none of the leftovers.
+TEST_F(MapRemoval, TheRunAfterAKillKeepsEveryLeftoverAndShowsTheOldOrTheNewWorld) {
+    const std::vector<uint8_t> oldMap = Bytes("VMAP.DAT"), oldWorld = Bytes("VWORLD.DAT");
+    ASSERT_TRUE(Remove(30, 121));
+    const std::vector<uint8_t> newMap = Bytes("VMAP.DAT"), newWorld = Bytes("VWORLD.DAT");
+    int kills = 0;  // that left something behind
+    for (int n = 1;; ++n) {
+        std::filesystem::remove_all(World);
+        std::filesystem::create_directory(World);
+        testing_support::WriteFileBytes(World / "VMAP.DAT", oldMap);
+        testing_support::WriteFileBytes(World / "VWORLD.DAT", oldWorld);
+        LoadWorld();
+        Keys.Keys.clear();
+        for (int i = 0; i < 4; ++i) Keys.PushKey(0x1C0D);  // for any warning shown
+        platform::ArmFileFault(platform::FileFaultKind::Stop, n);
+        Remove(30, 121);
+        const bool hit = platform::MutatingFileOperations() >= n;
+        platform::DisarmFileFault();
+        std::vector<std::vector<uint8_t>> left;
+        for (const char* name : {"VWORLD.NEW", "VMAP.NEW", "VWORLD.TMP"}) {
+            if (Exists(name)) left.push_back(Bytes(name));
+        }
+        kills += left.empty() ? 0 : 1;
+        ResetWorldFileState();  // the next run
+        WorldDir = World.string() + "/";
+        Keys.Keys.clear();
+        for (int i = 0; i < 4; ++i) Keys.PushKey(0x1C0D);  // for the boxes that tell of leftovers
+        LoadWorld();
+        Keys.Keys.clear();
+        const bool isNew = Bytes("VMAP.DAT") == newMap && Bytes("VWORLD.DAT") == newWorld;
+        const bool isOld = Bytes("VMAP.DAT") == oldMap && Bytes("VWORLD.DAT") == oldWorld;
+        EXPECT_TRUE(isNew || isOld) << "killed at " << n;
+        EXPECT_TRUE(NoLeftovers()) << "killed at " << n;
+        for (const auto& bytes : left) {
+            bool kept = false;
+            for (const auto& entry : std::filesystem::directory_iterator(World)) {
+                kept = kept || testing_support::ReadFileBytes(entry.path()) == bytes;
+            }
+            EXPECT_TRUE(kept) << "killed at " << n;
+        }
+        if (!hit) break;
+    }
+    EXPECT_GT(kills, 3);
+}
+
 }  // namespace
 
 namespace {

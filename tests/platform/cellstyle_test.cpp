@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cellstyle.h"
 
@@ -60,6 +63,11 @@ TEST(CellLook, MonochromeAttributes) {
         {0x01, false, true, false, false, U'A'},  {0x09, true, true, false, false, U'A'},
         {0x70, false, false, true, false, U'A'},  {0x00, false, false, false, false, U' '},
         {0x87, false, false, false, true, U'A'},  {0x1F, true, false, false, false, U'A'},
+        // Colour attributes: what differs in background or in blue stays apart.
+        {0x4F, true, false, true, false, U'A'},   {0x17, false, false, false, false, U'A'},
+        {0x30, false, false, true, false, U'A'},  {0x71, false, true, true, false, U'A'},
+        {0x19, true, false, false, false, U'A'},  {0x2A, true, false, true, false, U'A'},
+        {0x0E, true, false, false, false, U'A'},  {0x04, false, false, false, false, U'A'},
     };
     for (const Case& c : cases) {
         const CellLook look = LookOfCell('A', c.Attribute, ColourDepth::None, true);
@@ -69,6 +77,52 @@ TEST(CellLook, MonochromeAttributes) {
         EXPECT_EQ(look.Blink, c.Blink) << int(c.Attribute);
         EXPECT_EQ(look.Glyph, c.Glyph) << int(c.Attribute);
         EXPECT_EQ(look.Foreground, -1);
+    }
+}
+
+// The pairs a program tells apart only by colour look different without it:
+// a highlighted item and the others, a status line and the map beneath.
+TEST(CellLook, MonochromeKeepsHighlightsApart) {
+    const std::pair<uint8_t, uint8_t> pairs[] = {{0x1F, 0x4F}, {0x1E, 0x4E}, {0x0F, 0x4F}, {0x07, 0x70},
+                                                 {0x1F, 0x3F}, {0x0F, 0x1F + 0x10}, {0x01, 0x07}};
+    for (const auto& [one, other] : pairs) {
+        const CellLook a = LookOfCell('A', one, ColourDepth::None, true);
+        const CellLook b = LookOfCell('A', other, ColourDepth::None, true);
+        const bool same = a.Bold == b.Bold && a.Reverse == b.Reverse && a.Underline == b.Underline;
+        EXPECT_FALSE(same) << std::hex << int(one) << " and " << int(other) << " look alike";
+    }
+}
+
+TEST(ColourDepthChoice, DescriptionAndTheTerminalsOwnWord) {
+    struct Case {
+        const char* Name;
+        int Described;
+        std::vector<std::pair<std::string, std::string>> Environment;
+        ColourDepth Wanted;
+    };
+    const std::vector<Case> cases = {
+        {"256 described", 256, {}, ColourDepth::Full},
+        {"plain xterm, nothing said", 8, {}, ColourDepth::Eight},
+        {"plain xterm in a real xterm", 8, {{"XTERM_VERSION", "XTerm(390)"}}, ColourDepth::Full},
+        {"VTE", 8, {{"VTE_VERSION", "7600"}}, ColourDepth::Full},
+        {"konsole", 8, {{"KONSOLE_VERSION", "230800"}}, ColourDepth::Full},
+        {"a terminal program", 8, {{"TERM_PROGRAM", "tmux"}}, ColourDepth::Full},
+        {"direct colour", 8, {{"COLORTERM", "truecolor"}}, ColourDepth::Full},
+        {"a tmux session", 8, {{"TMUX", "/tmp/tmux-0/default,1,0"}}, ColourDepth::Full},
+        {"an empty variable says nothing", 8, {{"XTERM_VERSION", ""}}, ColourDepth::Eight},
+        {"16 described", 16, {}, ColourDepth::Sixteen},
+        {"16 described in VTE", 16, {{"VTE_VERSION", "7600"}}, ColourDepth::Full},
+        {"no colour stays without, in tmux too", -1, {{"TMUX", "x"}, {"XTERM_VERSION", "1"}}, ColourDepth::None},
+        {"two colours", 2, {{"COLORTERM", "truecolor"}}, ColourDepth::None},
+    };
+    for (const Case& c : cases) {
+        auto environment = [&c](const char* name) -> const char* {
+            for (const auto& [key, value] : c.Environment) {
+                if (key == name) return value.c_str();
+            }
+            return nullptr;
+        };
+        EXPECT_EQ(platform::ChooseColourDepth(c.Described, environment), c.Wanted) << c.Name;
     }
 }
 

@@ -216,7 +216,7 @@ TEST(KeyDecoding, UnknownSequencesAreDroppedWhole) {
         {"unknown key number, then a key", "\x1b[99~x", {0x2D78}},
         {"unknown final", "\x1b[1;5X", {}},
         {"a terminal's report", "\x1b[?1;2c" "a", {0x1E61}},
-        {"a mouse report", "\x1b[<0;12;3M", {}},
+        {"a mouse button released", "\x1b[<0;12;3m", {}},
         {"sub-parameters", "\x1b[1:5A", {}},
         {"intermediate byte", "\x1b[1 q", {}},
         {"unknown SS3 key", "\x1bO~", {}},

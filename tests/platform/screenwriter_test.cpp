@@ -217,13 +217,16 @@ protected:
     }
 
     // The model shows what the buffer holds: glyphs, and colours where they show.
+    // On a terminal a row short, the rows the writer chose, from the top.
     void ExpectModelShowsBuffer(const std::string& when) {
         int faults = 0;
-        for (int row = 1; row <= 25; ++row) {
+        const int first = Writer.FirstRowShown();
+        const int last = first + Writer.RowsShown() - 1;
+        for (int row = first; row <= last; ++row) {
             for (int column = 1; column <= 80; ++column) {
                 const size_t at = static_cast<size_t>(((row - 1) * 80 + column - 1) * 2);
                 const auto look = platform::LookOfCell(Cells[at], Cells[at + 1], Traits.Depth, Blink);
-                const TerminalModel::Cell& shown = Model.At(row, column);
+                const TerminalModel::Cell& shown = Model.At(row - first + 1, column);
                 bool same = shown.Glyph == look.Glyph && shown.Background == look.Background &&
                             shown.Reverse == look.Reverse && shown.Underline == look.Underline;
                 if (look.Glyph != U' ') {
@@ -241,7 +244,7 @@ protected:
         const bool hidden = CursorFirst > CursorLast;
         EXPECT_EQ(Model.CursorVisible(), !hidden) << when;
         if (!hidden) {
-            EXPECT_EQ(Model.CursorRow(), CursorRow) << when;
+            EXPECT_EQ(Model.CursorRow(), CursorRow - first + 1) << when;
             EXPECT_EQ(Model.CursorColumn(), CursorColumn) << when;
         }
     }
@@ -278,6 +281,8 @@ TEST_F(ScreenOutput, RandomChangesAlwaysEndInTheBuffersPicture) {
         {ColourDepth::Sixteen, platform::CursorControl::None, true, 30, 100},
         {ColourDepth::Eight, platform::CursorControl::LinuxConsole, false, 25, 80},
         {ColourDepth::None, platform::CursorControl::Decscusr, true, 26, 80},
+        {ColourDepth::Full, platform::CursorControl::Decscusr, true, 24, 80},
+        {ColourDepth::Eight, platform::CursorControl::None, false, 24, 80},
     };
     for (const TerminalTraits& traits : terminals) {
         Use(traits);
@@ -399,14 +404,109 @@ TEST_F(ScreenOutput, ASmallTerminalGetsTheRequestAndABigOneTheScreenAgain) {
     Set(1, 1, 'Q', 0x07);
     Render();
     Writer.Resize(24, 80);
+    EXPECT_FALSE(Writer.TooSmall());
+    Writer.Resize(23, 80);
     EXPECT_TRUE(Writer.TooSmall());
     std::string request;
     Writer.Render(State(), request);
-    EXPECT_NE(request.find("Please enlarge the terminal"), std::string::npos);
+    EXPECT_NE(request.find("Please enlarge the terminal to at least 80 x 24"), std::string::npos);
+    EXPECT_NE(request.find("To leave, press Ctrl+C twice."), std::string::npos);
+    Writer.Resize(25, 79);
+    EXPECT_TRUE(Writer.TooSmall());
     Writer.Resize(25, 80);
     Model = TerminalModel(25, 80, true);
     Render();
     ExpectModelShowsBuffer("after the resize");
+}
+
+// A terminal of 24 rows shows rows 2-25 (the message and status lines in
+// view) while the cursor is below row 1, and rows 1-24 while it is on row 1.
+TEST_F(ScreenOutput, ATerminalARowShortFollowsTheCursor) {
+    TerminalTraits traits;
+    traits.Rows = 24;
+    Use(traits);
+    for (int row = 1; row <= 25; ++row) Set(1, row, static_cast<uint8_t>('A' + row - 1), 0x1E);
+    struct Step {
+        int CursorRow;
+        int FirstShown;
+    };
+    const std::vector<Step> steps = {{20, 2}, {25, 2}, {1, 1}, {1, 1}, {2, 2}, {24, 2}, {1, 1}, {13, 2}};
+    for (const Step& step : steps) {
+        CursorRow = step.CursorRow;
+        CursorColumn = 5;
+        Set(10, step.CursorRow, 'x', 0x4F);  // typing where the cursor is
+        Render();
+        EXPECT_EQ(Writer.FirstRowShown(), step.FirstShown) << "cursor on row " << step.CursorRow;
+        ExpectModelShowsBuffer("cursor on row " + std::to_string(step.CursorRow));
+    }
+}
+
+// Without a cursor the view follows the rows a change touched, and stays
+// where it is while those rows are in view.
+TEST_F(ScreenOutput, ATerminalARowShortWithoutCursorFollowsTheChange) {
+    TerminalTraits traits;
+    traits.Rows = 24;
+    Use(traits);
+    CursorFirst = 1, CursorLast = 0;
+    FillBlank();
+    Render();
+    EXPECT_EQ(Writer.FirstRowShown(), 2) << "the first screen";
+    struct Step {
+        const char* Name;
+        std::vector<int> Rows;
+        int FirstShown;
+    };
+    const std::vector<Step> steps = {
+        {"a box at the top", {1, 2, 3}, 1},
+        {"its highlight moves", {2, 3}, 1},
+        {"nothing changes", {}, 1},
+        {"the status line", {25}, 2},
+        {"the middle", {12}, 2},
+        {"the top again", {1}, 1},
+        {"top and bottom at once", {1, 25}, 2},
+    };
+    uint8_t character = 'a';
+    for (const Step& step : steps) {
+        for (int row : step.Rows) Set(40, row, character, 0x70);
+        ++character;
+        Render();
+        EXPECT_EQ(Writer.FirstRowShown(), step.FirstShown) << step.Name;
+        ExpectModelShowsBuffer(step.Name);
+    }
+}
+
+// Growing to 25 rows shows the whole screen from row 1; shrinking to 24
+// chooses the rows again; every time the terminal shows all of what it shows.
+TEST_F(ScreenOutput, ResizingBetween24And25RowsRedrawsTheScreen) {
+    TerminalTraits traits;
+    traits.Rows = 24;
+    Use(traits);
+    for (int row = 1; row <= 25; ++row) Set(3, row, static_cast<uint8_t>('a' + row - 1), 0x2F);
+    CursorRow = 20;
+    Render();
+    ExpectModelShowsBuffer("at 24 rows");
+    for (int rows : {25, 24, 30, 24}) {
+        Writer.Resize(rows, 80);
+        Model = TerminalModel(rows, 80, true);
+        Traits.Rows = rows;
+        Render();
+        EXPECT_EQ(Writer.FirstRowShown(), rows == 24 ? 2 : 1) << rows << " rows";
+        ExpectModelShowsBuffer("after resizing to " + std::to_string(rows) + " rows");
+    }
+    // Without a cursor, a terminal shrunk to 24 rows shows the bottom ones,
+    // wherever the last change was.
+    CursorFirst = 1, CursorLast = 0;
+    Writer.Resize(25, 80);
+    Model = TerminalModel(25, 80, true);
+    Traits.Rows = 25;
+    Set(5, 1, 'T', 0x07);
+    Render();
+    Writer.Resize(24, 80);
+    Model = TerminalModel(24, 80, true);
+    Traits.Rows = 24;
+    Render();
+    EXPECT_EQ(Writer.FirstRowShown(), 2);
+    ExpectModelShowsBuffer("shrunk without a cursor");
 }
 
 // A terminal that would send Alt+letter as the letter with bit 7 set (typed
@@ -424,7 +524,72 @@ TEST(TerminalSession, OpeningAsksForEscWithAltAndClosingGivesTheSettingBack) {
     EXPECT_NE(closing.find("\x1b[?1036r"), std::string::npos);
     EXPECT_NE(closing.find("\x1b[?25h"), std::string::npos);
     EXPECT_NE(closing.find("\x1b[?7h"), std::string::npos);
-    EXPECT_NE(closing.find("\x1b[0 q"), std::string::npos);
+    // The program never showed a cursor: the terminal's shape is left alone.
+    EXPECT_EQ(closing.find(" q"), std::string::npos);
+}
+
+// Once the program has shaped the cursor, the end gives the terminal the
+// shape it had: as the terminal said, else by the description's reset, else
+// by the general reset.
+TEST(TerminalSession, ClosingGivesTheCursorShapeBackOnlyWhenItWasChanged) {
+    struct Case {
+        const char* Name;
+        platform::CursorControl Control;
+        std::string Restore;
+        bool CursorShown;
+        std::string Wanted;  // in the closing; "" for no shape at all
+    };
+    const std::vector<Case> cases = {
+        {"shape said by the terminal", platform::CursorControl::Decscusr, "\x1b[2 q", true, "\x1b[2 q"},
+        {"the general reset", platform::CursorControl::Decscusr, "", true, "\x1b[0 q"},
+        {"never shown", platform::CursorControl::Decscusr, "\x1b[2 q", false, ""},
+        {"the console's reset", platform::CursorControl::LinuxConsole, "", true, "\x1b[?0c"},
+        {"no cursor control", platform::CursorControl::None, "", true, ""},
+    };
+    std::array<uint8_t, 4000> cells{};
+    for (const Case& c : cases) {
+        TerminalTraits traits;
+        traits.Cursor = c.Control;
+        ScreenWriter writer(traits);
+        platform::SessionModes modes;
+        modes.CursorRestore = c.Restore;
+        writer.UseModes(modes);
+        ScreenState state;
+        state.Cells = cells.data();
+        state.CursorFirstLine = c.CursorShown ? 6 : 1;
+        state.CursorLastLine = c.CursorShown ? 7 : 0;
+        std::string out;
+        writer.Render(state, out);
+        const std::string closing = writer.Closing();
+        if (c.Wanted.empty()) {
+            EXPECT_EQ(closing.find(" q"), std::string::npos) << c.Name;
+            EXPECT_EQ(closing.find("c"), std::string::npos) << c.Name;
+        } else {
+            EXPECT_NE(closing.find(c.Wanted), std::string::npos) << c.Name;
+        }
+        EXPECT_EQ(writer.CursorShapeChanged(), c.CursorShown && c.Control != platform::CursorControl::None) << c.Name;
+    }
+}
+
+// The keypad's application mode and mouse reports are asked for at the start
+// and switched off at the end, mouse reports only where they are wanted.
+TEST(TerminalSession, KeypadAndMouseModesAreTakenAndGivenBack) {
+    for (bool mouse : {true, false}) {
+        ScreenWriter writer(TerminalTraits{});
+        platform::SessionModes modes;
+        modes.KeypadOn = "\x1b[?1h\x1b=";
+        modes.KeypadOff = "\x1b[?1l\x1b>";
+        modes.Mouse = mouse;
+        writer.UseModes(modes);
+        const std::string opening = writer.Opening();
+        const std::string closing = writer.Closing();
+        EXPECT_NE(opening.find(modes.KeypadOn), std::string::npos);
+        EXPECT_NE(closing.find(modes.KeypadOff), std::string::npos);
+        EXPECT_EQ(opening.find("\x1b[?1006h") != std::string::npos, mouse);
+        EXPECT_EQ(opening.find("\x1b[?1000h") != std::string::npos, mouse);
+        EXPECT_EQ(closing.find("\x1b[?1000l") != std::string::npos, mouse);
+        EXPECT_EQ(closing.find("\x1b[?1006l") != std::string::npos, mouse);
+    }
 }
 
 }  // namespace

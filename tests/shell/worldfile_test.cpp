@@ -32,18 +32,31 @@ using WorldFileTest = WorldTest;
 // A moved world file whose rename could not be done waits for the next load;
 // a later save from memory is newer and must not be undone by it.
 TEST_F(WorldFileTest, ASaveWhileTheLastRenameWaitsIsNotUndoneAtTheNextLoad) {
-    AddMap(1, 1, 'a', 0);
-    const std::vector<uint8_t> older = Bytes("VWORLD.DAT");
+    AddMap(1, 1, 'a', 1);
     AddMap(1, 2, 'b', 0);
-    WriteFileBytes(World / "VWORLD.NEW", older);               // a rename that waits...
-    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);  // ...and cannot be done now
+    const std::vector<uint8_t> older = Bytes("VWORLD.DAT");
+    CurRow = 1;
+    CurCol = 1;
+    ASSERT_TRUE(ReadMap(1));
+    AppendHotSpot(MakeSpot(9, 9, "GN 2"));
+    ASSERT_TRUE(WriteMap());  // map 2 moves by 23 bytes
+    std::filesystem::rename(World / "VWORLD.DAT", World / "VWORLD.NEW");
+    WriteFileBytes(World / "VWORLD.DAT", older);
+    FreeMapIndex();
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);  // the rename at the load waits...
+    LoadWorld();
+    platform::DisarmFileFault();
+    ASSERT_EQ(MapCount, 2);
+    EXPECT_EQ(+MapIndex.back().Offset, 8043 + 2 * 23);
+    MapIndex.back().Marker = 2;
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);  // ...and cannot be done at the save either
     ASSERT_TRUE(SaveMapIndex());
     platform::DisarmFileFault();
     EXPECT_FALSE(Exists("VWORLD.NEW"));
     LoadWorld();
-    EXPECT_EQ(MapCount, 2);
-    MapIndexEntry entry;
-    EXPECT_TRUE(FindMapEntry(MapNumberOf(1, 2), entry));
+    ASSERT_EQ(MapCount, 2);
+    EXPECT_EQ(+MapIndex.back().Offset, 8043 + 2 * 23);
+    EXPECT_EQ(MapIndex.back().Marker, 2);
 }
 
 TEST_F(WorldFileTest, NewWorldGetsTheDefaultFileOfOnlyTheHeader) {
@@ -301,7 +314,10 @@ TEST_F(WorldFileTest, AWorldFileLeftWithoutItsMapFileIsPutInPlace) {
     std::vector<uint8_t> finished = DefaultWorldBytes();
     auto e = EntryBytes(1, 0, 1);
     finished.insert(finished.end(), e.begin(), e.end());
-    WriteFileBytes(World / "VWORLD.DAT", DefaultWorldBytes());
+    MapRecord record;
+    const auto* recordBytes = reinterpret_cast<const uint8_t*>(&record);
+    WriteFileBytes(World / "VMAP.DAT", std::vector<uint8_t>(recordBytes, recordBytes + sizeof record));
+    WriteFileBytes(World / "VWORLD.DAT", DefaultWorldBytes());  // the index from before the map was made
     WriteFileBytes(World / "VWORLD.NEW", finished);
     LoadWorld();
     EXPECT_EQ(Bytes("VWORLD.DAT"), finished);
@@ -347,15 +363,21 @@ TEST_F(WorldFileTest, AWorldFileWhoseRenameStillFailsAtTheLoadIsTheOneRead) {
     EXPECT_EQ(CurMap.Cells[0][0].Char, 'C');
 }
 
-TEST_F(WorldFileTest, AnUnfinishedSaveIsDiscarded) {
+// What this run wrote under the temporary names and could not take back
+// itself is its own: the next load removes it without a word.
+TEST_F(WorldFileTest, AnUnfinishedSaveOfThisRunIsDiscarded) {
     std::vector<uint8_t> unfinished = DefaultWorldBytes();
     auto e = EntryBytes(1, 0, 1);
     unfinished.insert(unfinished.end(), e.begin(), e.end());
     WriteFileBytes(World / "VWORLD.DAT", DefaultWorldBytes());
-    WriteFileBytes(World / "VWORLD.NEW", unfinished);
-    WriteFileBytes(World / "VMAP.NEW", {1, 2, 3});
-    WriteFileBytes(World / "VWORLD.TMP", unfinished);
-    LoadWorld();
+    for (const char* name : {MovedWorldName, MovedMapName, WorldTempName}) {
+        platform::DosFile file;
+        ASSERT_EQ(CreateWorldTemporary(name, file), platform::DosOk);
+        ASSERT_EQ(platform::DosWrite(file, unfinished.data(), static_cast<uint32_t>(unfinished.size())),
+                  platform::DosOk);
+        platform::DosClose(file);
+    }
+    LoadWorld();  // a box would find no key
     EXPECT_EQ(Bytes("VWORLD.DAT"), DefaultWorldBytes());
     EXPECT_EQ(MapCount, 0);
     for (const char* name : {"VWORLD.NEW", "VMAP.NEW", "VWORLD.TMP"}) EXPECT_FALSE(Exists(name)) << name;

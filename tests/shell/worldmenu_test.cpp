@@ -13,6 +13,7 @@
 #include "shell/startup.h"
 #include "shell/worldfile.h"
 #include "shell/worldmenu.h"
+#include "support/layout_bytes.h"
 #include "support/world_fixture.h"
 #include "toolkit/screen.h"
 
@@ -77,6 +78,27 @@ TEST_F(WorldMenus, AnExistingMapIsOpenedAsStored) {
     RunMenu({Enter, Enter, Esc, Esc, Esc});
     EXPECT_EQ(shown, 'q');
     EXPECT_EQ(Bytes("VMAP.DAT"), before);
+}
+
+// The way in from the aerial view reads each map from a clean state: a map
+// whose hot spots cannot be read is written back with none, never with those
+// of the map opened before.
+TEST_F(WorldMenus, AMapEnteredFromTheAerialViewKeepsNoHotSpotOfTheMapBefore) {
+    using namespace layout_bytes;
+    for (int16_t count : {int16_t{-1}, int16_t{1601}}) {
+        SCOPED_TRACE(count);
+        const std::vector<uint8_t> spotted =
+            Concat({Record("Spotted", 'a', 2), Spot(1, 1, "GN 1"), Spot(2, 1, "GN 2")});
+        testing_support::WriteFileBytes(World / "VMAP.DAT", Concat({spotted, Record("Broken", 'b', count)}));
+        testing_support::WriteFileBytes(World / "VWORLD.DAT",
+                                        Concat({Header(), Entry(7080, 0), Entry(7081, 8043 + 46)}));
+        LoadWorld();
+        CurRow = 30;
+        CurCol = 120;
+        // Edit World!, open 7080, leave it unchanged, Right, open 7081, leave it, Esc, Esc.
+        RunMenu({Enter, Enter, Esc, Right, Enter, Esc, Esc, Esc});
+        EXPECT_EQ(Bytes("VMAP.DAT"), Concat({spotted, Record("Broken", 'b', 0)}));
+    }
 }
 
 TEST_F(WorldMenus, AfterWorldInformationTheAerialViewIsPlacedAnew) {

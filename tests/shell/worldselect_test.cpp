@@ -112,8 +112,8 @@ TEST_F(WorldSelection, QuitAndEscBothEndTheProgramWithCodeZero) {
 }
 
 TEST_F(WorldSelection, ConfigureComesBackToTheMenu) {
-    // Create, separator skipped, Configure; then Esc.
-    EXPECT_EQ(Select({Down, Enter, Esc}), 0);
+    // Create, separator skipped, Configure; Esc leaves the dialog, then the menu.
+    EXPECT_EQ(Select({Down, Enter, Esc, Esc}), 0);
     EXPECT_EQ(Keys.KeysLeft(), 0u);
 }
 

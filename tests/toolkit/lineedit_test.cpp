@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "shell/config.h"
+#include "support/environment.h"
 #include "support/scenario.h"
 #include "toolkit/screen.h"
 
@@ -239,6 +240,8 @@ TEST_F(LineEditTest, EveryCallStartsInInsertMode) {
 }
 
 TEST_F(LineEditTest, FunctionKeysForMissingProgramsLeaveTheTextAlone) {
+    const testing_support::EnvironmentValue visual("VISUAL", std::nullopt);
+    const testing_support::EnvironmentValue editor("EDITOR", std::nullopt);
     EXPECT_EQ(Edit("KRE \"*3TOWN\"", 40, {F2, F3, "x", Enter}), "KRE \"*3TOWN\"x");
     EXPECT_TRUE(Keys.Children.empty());
 }

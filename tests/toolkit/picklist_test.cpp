@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "support/scenario.h"
 #include "toolkit/screen.h"
 
@@ -216,5 +217,69 @@ TEST_F(PickListTest, CountOutOfRangeNeverGivesZeroOrLeavesTheItems) {
     Keys.PushKeys({Up, Enter});
     EXPECT_EQ(RunPickList(), 20);
 }
+
+}  // namespace
+
+namespace {
+
+// Keys and mouse events in the order the author gives them.
+struct PointerStep {
+    enum Kind { Key, Click, RightClick, WheelUp, WheelDown } What;
+    uint16_t Value = 0;
+    int Column = 0, Row = 0;
+};
+
+PointerStep Press(uint16_t key) { return {PointerStep::Key, key}; }
+PointerStep ClickAt(int column, int row) { return {PointerStep::Click, 0, column, row}; }
+
+struct PointerCase {
+    const char* Name;
+    std::vector<PointerStep> Steps;
+    uint8_t Expected;
+};
+
+class PickListMouse : public PickListTest, public testing::WithParamInterface<PointerCase> {};
+
+// The world menu's items are rows 10-13 (12 the separator), columns 30-53
+// inside the frame of columns 29 and 54.
+TEST_P(PickListMouse, ChoosesTheExpectedItem) {
+    WorldMenu();
+    for (const PointerStep& step : GetParam().Steps) {
+        switch (step.What) {
+        case PointerStep::Key: Keys.PushKey(step.Value); break;
+        case PointerStep::Click: Keys.PushClick(step.Column, step.Row); break;
+        case PointerStep::RightClick: {
+            platform::MouseEvent event;
+            event.Button = platform::MouseButton::Right;
+            event.Column = step.Column;
+            event.Row = step.Row;
+            Keys.PushMouse(event);
+            break;
+        }
+        case PointerStep::WheelUp: Keys.PushWheel(true, 40, 11); break;
+        case PointerStep::WheelDown: Keys.PushWheel(false, 40, 11); break;
+        }
+    }
+    EXPECT_EQ(RunPickList(), GetParam().Expected);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, PickListMouse,
+    testing::Values(
+        PointerCase{"ClickOnTheSecond", {ClickAt(40, 11)}, 2},
+        PointerCase{"ClickOnTheLast", {ClickAt(53, 13)}, 4},
+        PointerCase{"ClickOnTheFirstAfterMoving", {Press(Down), ClickAt(30, 10)}, 1},
+        PointerCase{"ClickOnTheSeparatorDoesNothing", {ClickAt(40, 12), Press(Enter)}, 1},
+        PointerCase{"ClickOnTheFrameDoesNothing", {ClickAt(29, 11), ClickAt(54, 11), ClickAt(40, 9),
+                                                   ClickAt(40, 14), Press(Enter)}, 1},
+        PointerCase{"ClickOutsideDoesNothing", {ClickAt(10, 5), Press(Enter)}, 1},
+        PointerCase{"RightClickDoesNothing", {{PointerStep::RightClick, 0, 40, 11}, Press(Enter)}, 1},
+        PointerCase{"WheelDownMovesDown", {{PointerStep::WheelDown}, Press(Enter)}, 2},
+        PointerCase{"WheelSkipsTheSeparator", {{PointerStep::WheelDown}, {PointerStep::WheelDown}, Press(Enter)}, 4},
+        PointerCase{"WheelUpWraps", {{PointerStep::WheelUp}, Press(Enter)}, 4},
+        // A typed character 0FFh is no mouse event, whatever the last one was.
+        PointerCase{"TypedFFIsNoClick", {ClickAt(10, 5), Press(0x00FF), Press(Enter)}, 1}),
+    [](const testing::TestParamInfo<PointerCase>& p) { return p.param.Name; });
 
 }  // namespace

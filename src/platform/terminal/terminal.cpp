@@ -4,8 +4,10 @@
 #include "platform/childrun.h"
 #include "platform/cp437.h"
 #include "platform/keydecoder.h"
+#include "platform/mouse.h"
 #include "platform/screenwriter.h"
 #include "platform/signals.h"
+#include "platform/terminalreply.h"
 #include "platform/video.h"
 
 #include <curses.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +40,9 @@ namespace {
 // How long the input must be quiet before a lone Esc counts as the Esc key
 // and not the start of a sequence or an Alt prefix.
 constexpr int EscapeQuietMilliseconds = 40;
+// How long the terminal may take to answer the questions asked at the start.
+constexpr int AnswerMilliseconds = 300;
+constexpr uint16_t CtrlCKey = 0x2E03;
 
 // Signals only set these; the key wait acts on them.
 volatile std::sig_atomic_t ResizePending = 0;
@@ -153,20 +159,40 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 // A capability string of the terminal description, or "" when it has none.
+// Padding ("$<5>", a delay for terminals of old) is no byte to send.
 std::string Described(const char* capability) {
     const char* text = tigetstr(const_cast<char*>(capability));
     if (text == nullptr || text == reinterpret_cast<char*>(-1)) return "";
-    return text;
+    std::string bytes = text;
+    for (size_t at = bytes.find("$<"); at != std::string::npos; at = bytes.find("$<", at)) {
+        const size_t end = bytes.find('>', at);
+        if (end == std::string::npos) break;
+        bytes.erase(at, end - at + 1);
+    }
+    return bytes;
+}
+
+// Terminals of xterm's kind: they shape the cursor and report the mouse as xterm does.
+bool OfXtermsKind(std::string_view type) {
+    for (std::string_view family : {"xterm", "tmux", "screen", "rxvt", "vte", "gnome", "konsole",
+                                    "alacritty", "foot", "kitty", "st-", "wezterm", "putty", "iterm"}) {
+        if (StartsWith(type, family)) return true;
+    }
+    return false;
 }
 
 CursorControl CursorControlOf(std::string_view type) {
     if (StartsWith(type, "linux")) return CursorControl::LinuxConsole;
-    if (!Described("Ss").empty()) return CursorControl::Decscusr;
-    for (std::string_view family : {"xterm", "tmux", "screen", "rxvt", "vte", "gnome", "konsole",
-                                    "alacritty", "foot", "kitty", "st-", "wezterm", "putty", "iterm"}) {
-        if (StartsWith(type, family)) return CursorControl::Decscusr;
-    }
+    if (!Described("Ss").empty() || OfXtermsKind(type)) return CursorControl::Decscusr;
     return CursorControl::None;
+}
+
+// Mouse reports where the terminal has them, unless the author keeps the
+// mouse for the terminal's own selection.
+bool MouseWanted(std::string_view type) {
+    const char* setting = std::getenv("TESSAMIR_MOUSE");
+    if (setting != nullptr && std::strcmp(setting, "0") == 0) return false;
+    return !Described("kmous").empty() || OfXtermsKind(type);
 }
 
 // The keys as this terminal's description gives them.
@@ -187,19 +213,8 @@ void AddDescribedKeys(KeyDecoder& decoder) {
     for (const auto& key : keys) decoder.AddSequence(Described(key.Capability), key.Key);
 }
 
-// A terminal that says it has direct colour has the 256-colour palette too,
-// whatever its description (often plain "xterm", with 8) claims.
-bool SaysItHasDirectColour() {
-    const char* said = std::getenv("COLORTERM");
-    return said != nullptr && (std::strcmp(said, "truecolor") == 0 || std::strcmp(said, "24bit") == 0);
-}
-
 ColourDepth DepthOfTerminal() {
-    const int colours = tigetnum(const_cast<char*>("colors"));
-    if (colours >= 256 || (colours >= 8 && SaysItHasDirectColour())) return ColourDepth::Full;
-    if (colours >= 16) return ColourDepth::Sixteen;
-    if (colours >= 8) return ColourDepth::Eight;
-    return ColourDepth::None;
+    return ChooseColourDepth(tigetnum(const_cast<char*>("colors")), [](const char* name) { return std::getenv(name); });
 }
 
 class TerminalFrontEnd : public FrontEnd {
@@ -217,6 +232,12 @@ public:
         traits.Cursor = CursorControlOf(type != nullptr ? type : "");
         traits.BackColourErase = tigetflag(const_cast<char*>("bce")) > 0;
         Writer = ScreenWriter(traits);
+        SessionModes modes;
+        modes.KeypadOn = Described("smkx");
+        modes.KeypadOff = Described("rmkx");
+        modes.Mouse = MouseWanted(type != nullptr ? type : "");
+        modes.CursorRestore = Described("Se");
+        Writer.UseModes(modes);
         EnterAlternate = Described("smcup");
         LeaveAlternate = Described("rmcup");
         AddDescribedKeys(Decoder);
@@ -246,29 +267,35 @@ public:
             HonourTermination();
             if (ContinuePending != 0) Resume();
             if (ResizePending != 0) TakeNewSize();
-            if (Writer.TooSmall()) {
-                // Keys typed at a screen the author cannot see are not acted on.
-                Ready.clear();
-                Decoder.Clear();
+            if (Blind()) {
+                // Keys typed at a screen the author cannot see are not acted
+                // on, but for the way out.
+                WatchForLeaving();
+                continue;
             }
-            if (!Ready.empty()) return TakeReady();
-            if (auto key = Decoder.Next()) return *key;
-            if (!WaitForInput(Decoder.HasPartial() ? EscapeQuietMilliseconds : -1)) {
-                if (auto key = Decoder.Expire(); key && !Writer.TooSmall()) return *key;
+            InterruptsInARow = 0;
+            std::optional<uint16_t> key;
+            if (!Ready.empty()) {
+                key = TakeReady();
+            } else if (auto next = Decoder.Next()) {
+                key = next;
+            } else if (!WaitForInput(Decoder.HasPartial() ? EscapeQuietMilliseconds : -1)) {
+                key = Decoder.Expire();
             }
+            if (key && Accept(*key)) return *key;
         }
     }
 
     bool KeyReady() override {
         ReadAvailable();
         while (auto key = Decoder.Next()) Ready.push_back(*key);
-        return !Ready.empty() && !Writer.TooSmall();
+        return !Ready.empty() && !Blind();
     }
 
     void Tone(unsigned, unsigned) override { Bell(); }
     void Bell() override { Send("\a"); }
 
-    int RunChild(const std::string& program, const std::string& argument) override {
+    int RunChild(const std::string& program, const std::string& argument, bool keepScreen) override {
         Stop();
         struct sigaction interrupt {}, quit {}, ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -279,11 +306,26 @@ public:
         const int result = SpawnAndWait(program, argument);
         ::sigaction(SIGINT, &interrupt, nullptr);
         ::sigaction(SIGQUIT, &quit, nullptr);
-        Start();
         Ready.clear();
         Decoder.Clear();
+        if (keepScreen && result == 0) {
+            // The child's last words stay readable under what the program says next.
+            EnterRawMode();
+            ArmRescue(InputFd, OutputFd, HaveSaved ? &Saved : nullptr, "");
+            ChildScreenKept = true;
+            ChildRowsShown = 0;
+            return result;
+        }
+        Start();
         Render();
         return result;
+    }
+
+    void TakeScreenBack() override {
+        if (!ChildScreenKept) return;
+        ChildScreenKept = false;
+        Start();
+        Render();
     }
 
     [[noreturn]] void Finish(int exitCode, const ScreenState& screen) override {
@@ -300,11 +342,71 @@ private:
         // The modes the program found are the ones it leaves, whatever a child left behind.
         if (!HaveSaved) HaveSaved = ::tcgetattr(InputFd, &Saved) == 0;
         EnterRawMode();
+        if (!Asked) AskCursorStyle();
         Send(EnterAlternate + Writer.Opening());
         Started = true;
-        ArmRescue(InputFd, OutputFd, HaveSaved ? &Saved : nullptr, LeavingBytes());
+        ArmRescueNow();
         ResizePending = 0;
         TakeSize();
+    }
+
+    void ArmRescueNow() {
+        ArmRescue(InputFd, OutputFd, HaveSaved ? &Saved : nullptr, LeavingBytes());
+        RescueGivesShapeBack = Writer.CursorShapeChanged();
+    }
+
+    // The shape the cursor had, for the end, where the terminal tells it; the
+    // answers end with the device attributes, which every terminal sends.
+    // Whatever else arrives meanwhile is keys, and the decoder drops answers.
+    void AskCursorStyle() {
+        Asked = true;
+        if (Writer.TraitsInUse().Cursor != CursorControl::Decscusr || !HaveSaved) return;
+        Send(CursorStyleQuestion());
+        std::string answers;
+        for (int waited = 0; waited < AnswerMilliseconds && !HoldsDeviceAttributes(answers); waited += 10) {
+            pollfd input = {InputFd, POLLIN, 0};
+            if (::poll(&input, 1, 10) <= 0) continue;
+            char bytes[256];
+            const ssize_t count = ::read(InputFd, bytes, sizeof bytes);
+            if (count <= 0) break;
+            answers.append(bytes, static_cast<size_t>(count));
+        }
+        Decoder.Feed(answers);
+        if (auto style = CursorStyleInAnswer(answers)) {
+            SessionModes modes = Writer.ModesInUse();
+            modes.CursorRestore = CursorStyleSequence(*style);
+            Writer.UseModes(modes);
+        }
+    }
+
+    // While the screen is too small to show, keys are not acted on, but
+    // Ctrl+C twice ends the program as a hang-up would (with the code of an
+    // interrupt), for an author who cannot make the terminal larger.
+    void WatchForLeaving() {
+        std::deque<uint16_t> keys;
+        keys.swap(Ready);
+        while (auto key = Decoder.Next()) keys.push_back(*key);
+        Decoder.Clear();
+        for (uint16_t key : keys) {
+            InterruptsInARow = key == CtrlCKey ? InterruptsInARow + 1 : 0;
+            if (InterruptsInARow >= 2) {
+                RequestTermination(SIGINT);
+                return;
+            }
+        }
+        if (!WaitForInput(-1)) return;
+    }
+
+    // A mouse event is passed on with its position on the program's screen;
+    // one outside it (a terminal larger than the screen) is no event.
+    bool Accept(uint16_t key) {
+        if (key != MouseKey) return true;
+        std::optional<MouseEvent> event = Decoder.TakeMouseEvent();
+        if (!event) return false;
+        event->Row += Writer.FirstRowShown() - 1;
+        if (event->Column > ScreenColumns || event->Row > ScreenRows) return false;
+        RecordMouseEvent(*event);
+        return true;
     }
 
     void EnterRawMode() {
@@ -324,6 +426,7 @@ private:
     // After the process was stopped and continued, the shell may have had the terminal.
     void Resume() {
         ContinuePending = 0;
+        if (ChildScreenKept) EnterRawMode();
         if (!Started) return;
         EnterRawMode();
         // What the opening saves of the terminal's settings is given back first,
@@ -335,6 +438,11 @@ private:
 
     // Gives the terminal back as it was found.
     void Stop() {
+        if (ChildScreenKept) {
+            ChildScreenKept = false;
+            DisarmRescue();
+            if (HaveSaved) ::tcsetattr(InputFd, TCSADRAIN, &Saved);
+        }
         if (!Started) return;
         Started = false;
         DisarmRescue();
@@ -358,7 +466,14 @@ private:
         HaveState = true;
     }
 
+    // The program's screen cannot be shown; the child's screen in view needs no size.
+    bool Blind() const { return Writer.TooSmall() && !ChildScreenKept; }
+
     void Render() {
+        if (ChildScreenKept) {
+            ShowRowsAfterChild();
+            return;
+        }
         if (!Started) return;
         std::string bytes;
         if (Writer.TooSmall()) {
@@ -367,6 +482,8 @@ private:
             Writer.Render(State, bytes);
         }
         Send(bytes);
+        // From the first shaped cursor on, a crash gives the shape back too.
+        if (Writer.CursorShapeChanged() != RescueGivesShapeBack) ArmRescueNow();
     }
 
     void TakeSize() {
@@ -430,6 +547,30 @@ private:
         }
     }
 
+    // Below the child's output, the program's console text as plain lines: the
+    // rows above the console cursor once each, the cursor's row as it grows.
+    void ShowRowsAfterChild() {
+        if (!HaveState) return;
+        std::string bytes;
+        const int cursorRow = std::clamp(State.CursorRow, 1, ScreenRows);
+        for (int row = ChildRowsShown + 1; row <= cursorRow; ++row) {
+            const std::string text = RowText(State, row);
+            if (!text.empty()) bytes += "\r\x1b[K" + text;
+            if (row < cursorRow) bytes += "\r\n";
+        }
+        ChildRowsShown = cursorRow - 1;
+        Send(bytes);
+    }
+
+    static std::string RowText(const ScreenState& screen, int row) {
+        std::string line;
+        for (int column = 0; column < ScreenColumns; ++column) {
+            line += static_cast<char>(screen.Cells[((row - 1) * ScreenColumns + column) * 2]);
+        }
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.pop_back();
+        return Cp437ToUtf8(line);
+    }
+
     // The lines the exit routine wrote: the rows above the console cursor (and
     // its own row when it holds text), as UTF-8 without trailing blanks.
     static std::string ClosingText(const ScreenState& screen) {
@@ -451,6 +592,8 @@ private:
     ScreenWriter Writer;
     bool Usable = false;
     bool Started = false;
+    bool ChildScreenKept = false;
+    int ChildRowsShown = 0;
     int OutputFd = -1;
     int InputFd = -1;
     termios Saved{};
@@ -459,6 +602,9 @@ private:
     std::string LeaveAlternate;
     KeyDecoder Decoder;
     std::deque<uint16_t> Ready;
+    bool Asked = false;  // the terminal was asked for its cursor's shape
+    bool RescueGivesShapeBack = false;
+    int InterruptsInARow = 0;  // Ctrl+C typed while the screen is too small
     ScreenState State;
     bool HaveState = false;
     std::array<uint8_t, VideoBytes> Wanted{};
