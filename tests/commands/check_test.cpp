@@ -8,6 +8,8 @@
 #include "commands/check.h"
 #include "commands/cli.h"
 #include "commands/command_fixture.h"
+#include "commands/worldread.h"
+#include "mapstore/maplayout.h"
 
 namespace command_tests {
 namespace {
@@ -229,6 +231,10 @@ TEST_P(DamagedWorld, CheckNamesEachFindingAndRepairPutsRightWhatItCan) {
     EXPECT_EQ(Exists("VWORLD.R01"), replacedWorld);
     if (replacedWorld) {
         EXPECT_EQ(Bytes("VWORLD.R01"), worldBefore);
+        // The index written is one the editor's own checker accepts.
+        EXPECT_TRUE(CheckMapLayoutOfFile(ReadStoredWorld(WorldDir + "VWORLD.DAT").Index, WorldDir + "VMAP.DAT",
+                                         LayoutDepth::Filled)
+                        .Fits());
         EXPECT_FALSE(Exists("VWORLD.TMP"));
     } else if (damage.Left > 0 && std::string(damage.Name) != "WorldFileWaitingForItsRename") {
         EXPECT_EQ(Bytes("VWORLD.DAT"), worldBefore) << "what cannot be put right is left alone";
@@ -274,6 +280,90 @@ TEST_F(CheckTest, RepairKeepsEarlierCopies) {
     EXPECT_TRUE(sound);
     EXPECT_EQ(Bytes("VWORLD.R01"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_TRUE(Exists("VWORLD.R02"));
+}
+
+TEST_F(CheckTest, RepairLeavesAnIndexOutOfFileOrderAloneWhenItsEntriesDisagreeOnTheRecords) {
+    // The index lists map 3 first, at map 2's record, and map 2 nowhere the
+    // file has one: matching entries to records in index order would give
+    // map 3's name to map 1's record.
+    Write("VWORLD.DAT", [&] {
+        std::vector<uint8_t> world = Bytes("VWORLD.DAT");
+        std::vector<uint8_t> entries(world.begin() + 3226, world.end());
+        world.resize(3226);
+        const std::vector<uint8_t> third(entries.begin() + 14, entries.begin() + 21);
+        world.insert(world.end(), third.begin(), third.end());
+        world.insert(world.end(), entries.begin(), entries.begin() + 14);
+        return world;
+    }());
+    Patch32("VWORLD.DAT", EntryOffsetField(0), 8089);
+    Patch32("VWORLD.DAT", EntryOffsetField(2), 999999);
+    const std::vector<uint8_t> before = Bytes("VWORLD.DAT");
+    bool sound = true;
+    const std::vector<std::string> lines = Run(true, sound);
+    EXPECT_FALSE(sound);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "WORLD1/VWORLD.DAT: not put right: the index cannot be rebuilt without a guess: map 3 names "
+                        "the record at 8,089, which the walk gives to map 1"),
+              lines.end())
+        << lines.front();
+    EXPECT_EQ(Bytes("VWORLD.DAT"), before);
+    EXPECT_FALSE(Exists("VWORLD.R01"));
+}
+
+struct OtherFile {
+    const char* Name;
+    const char* Note;
+};
+
+TEST_F(CheckTest, FilesMovedAsideBackupTemporariesAndRecoveryFilesAreToldButPass) {
+    const OtherFile files[] = {
+        {"VMAP.001", "a leftover of a save that was cut short, moved aside when the world was opened; look at it, "
+                     "and remove it when it is not needed"},
+        {"VMAP.BA$", "left by a backup that was cut short; VWORLD.BAK and VMAP.BAK are as they were, and the next "
+                     "backup writes over it"},
+        {"VWORLD.002", "a leftover of a save that was cut short, moved aside when the world was opened; look at it, "
+                       "and remove it when it is not needed"},
+        {"VWORLD.BA$", "left by a backup that was cut short; VWORLD.BAK and VMAP.BAK are as they were, and the next "
+                       "backup writes over it"},
+        {"tessamir-2.rec", "changes to map 2 kept when Tessamir was cut off; opening the map offers them"},
+        {"tessamir-2.rec$", "left by the writing of a recovery file that was cut short"},
+        {"tessamir-9.rec", "changes to map 9 kept when Tessamir was cut off; the world has no such map, and opening "
+                           "the world sets the file aside"},
+        {"tessamir-9.rec.1", "a recovery file that was set aside, not used; look at it, and remove it when it is not "
+                             "needed"},
+        {"tessamir-template.rec",
+         "changes to the template kept when Tessamir was cut off; opening the template offers them"},
+    };
+    // Names that only look like them are none of the world's business.
+    for (const char* stranger : {"VWORLD.1", "VMAP.BAX", "tessamir-x.rec", "tessamir-2.recx", "notes.txt"}) {
+        Write(stranger, {1});
+    }
+    for (const OtherFile& file : files) Write(file.Name, {1, 2, 3});
+    std::vector<std::string> expected;
+    for (const OtherFile& file : files) expected.push_back(std::string("WORLD1/") + file.Name + ": note: " + file.Note);
+    expected.push_back("WORLD1: no problems found; 9 files to look at");
+    bool sound = false;
+    EXPECT_EQ(Run(false, sound), expected);
+    EXPECT_TRUE(sound);
+    // The repair leaves every one of them as it is.
+    expected.back() = "WORLD1: no problems found, 0 left; 9 files to look at";
+    EXPECT_EQ(Run(true, sound), expected);
+    for (const OtherFile& file : files) EXPECT_EQ(Bytes(file.Name), (std::vector<uint8_t>{1, 2, 3})) << file.Name;
+}
+
+TEST_F(CheckTest, RepairMovesAsideUnderTheNextFreeNameAndNeverOverAnything) {
+    Write("VWORLD.001", {7});
+    Write("VWORLD.TMP", {1, 2});
+    Write("VMAP.NEW", {3});
+    bool sound = false;
+    const std::vector<std::string> lines = Run(true, sound);
+    EXPECT_TRUE(sound);
+    EXPECT_EQ(Bytes("VWORLD.001"), std::vector<uint8_t>{7});
+    EXPECT_EQ(Bytes("VWORLD.002"), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(Bytes("VMAP.001"), std::vector<uint8_t>{3});
+    EXPECT_FALSE(Exists("VWORLD.TMP"));
+    EXPECT_FALSE(Exists("VMAP.NEW"));
+    EXPECT_EQ(lines.back(), "WORLD1: 2 problems found, 0 left; 3 files to look at");
 }
 
 class CommandLineTest : public CommandWorld {

@@ -2,6 +2,7 @@
 // without fault, and an index the repair rebuilt passes the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -9,12 +10,20 @@
 #include "commands/cli.h"
 #include "commands/command_fixture.h"
 #include "commands/repair.h"
+#include "commands/worldread.h"
+#include "mapstore/maplayout.h"
 
 namespace command_tests {
 namespace {
 
 class RandomDamage : public CommandWorld {
 protected:
+    // The checker every writer of the editor asks, on the files as they are.
+    MapLayout EditorsLayout(LayoutDepth depth) {
+        const StoredWorld world = ReadStoredWorld(WorldDir + "VWORLD.DAT");
+        return CheckMapLayoutOfFile(world.Index, WorldDir + "VMAP.DAT", depth);
+    }
+
     void Damage(std::mt19937& random) {
         const char* names[] = {"VWORLD.DAT", "VMAP.DAT"};
         const int hits = 1 + int(random() % 4);
@@ -52,10 +61,26 @@ TEST_F(RandomDamage, CheckRepairAndExportsNeverFaultAndARebuiltIndexPasses) {
         Write("VMAP.DAT", map);
         for (const char* copy : {"VWORLD.R01", "VWORLD.R02"}) std::filesystem::remove(World / copy);
         Damage(random);
-        CheckWorldFiles(WorldDir);
+        // What the editor's checker refuses, the world check reports.
+        const MapLayout damaged = EditorsLayout(LayoutDepth::Filled);
+        const std::vector<WorldFinding> found = CheckWorldFiles(WorldDir);
+        if (!damaged.Fits()) {
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const WorldFinding& f) {
+                return f.File == "VWORLD.DAT" || f.File == "VMAP.DAT";
+            })) << "seed " << seed << ": " << DescribeLayoutFault(damaged.Problem());
+        }
         const RepairResult repaired = RepairWorldFiles(WorldDir);
         const bool rebuilt = !repaired.Done.empty() && repaired.Done.back().File == "VWORLD.DAT";
         rebuilds += rebuilt ? 1 : 0;
+        if (rebuilt) {
+            // A rebuilt index is one the editor's checker accepts: every record
+            // in its place, and nothing else in the file but bytes behind the
+            // last map that the repair named as left alone.
+            EXPECT_TRUE(EditorsLayout(LayoutDepth::Records).Fits()) << "seed " << seed;
+            const bool namedLoose = std::any_of(repaired.LeftAlone.begin(), repaired.LeftAlone.end(),
+                                                [](const RepairNote& n) { return n.File == "VMAP.DAT"; });
+            EXPECT_EQ(EditorsLayout(LayoutDepth::Filled).Fits(), !namedLoose) << "seed " << seed;
+        }
         for (const WorldFinding& f : CheckWorldFiles(WorldDir)) {
             if (rebuilt && f.File == "VWORLD.DAT") {
                 EXPECT_EQ(f.What.find(" begins at "), std::string::npos) << "seed " << seed << ": " << f.What;
