@@ -33,5 +33,14 @@ grep -qx "W: 1 problem found" out.txt || fail "summary: $(cat out.txt)"
 [ "$(run check --repair W)" = 0 ] || fail "repair exit code: $(cat out.txt)"
 [ "$(stat -c %s W/VWORLD.DAT)" = 3226 ] || fail "repair left the stray bytes"
 [ -f W/VWORLD.R01 ] || fail "repair kept no copy"
+# A leftover no save can be shown to have left is moved aside without a box.
+cp W/VWORLD.DAT W/VWORLD.NEW
+[ "$(run check W)" = 1 ] || fail "check of a leftover exit code"
+[ "$(run check --repair W)" = 0 ] || fail "repair of a leftover: $(cat out.txt err.txt)"
+[ -f W/VWORLD.001 ] && [ ! -e W/VWORLD.NEW ] || fail "the leftover was not moved aside"
+cmp -s W/VWORLD.001 W/VWORLD.DAT || fail "the leftover moved aside changed"
+[ "$(run check W)" = 0 ] || fail "check after the repair: $(cat out.txt)"
+grep -q "^W/VWORLD.001: note: " out.txt || fail "the file moved aside is not told: $(cat out.txt)"
+[ -s err.txt ] && fail "repair wrote to standard error: $(cat err.txt)"
 if LC_ALL=C grep -q $'\x1b' out.txt err.txt; then fail "escape sequences in the output"; fi
 echo "ok"
