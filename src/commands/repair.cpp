@@ -99,7 +99,7 @@ void WriteRebuiltIndex(const std::string& dir, const StoredWorld& world, const s
 bool ListsANumberTwice(const std::list<MapIndexEntry>& index) {
     std::set<uint16_t> seen;
     for (const MapIndexEntry& entry : index) {
-        if (!seen.insert(entry.Number).second) return true;
+        if (!seen.insert(uint16_t{entry.Number}).second) return true;
     }
     return false;
 }

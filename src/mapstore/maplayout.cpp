@@ -343,9 +343,11 @@ bool PlaceNextMap(MapIndexEntry& entry, MapFileReader& map, uint64_t& expected, 
 bool NamesAnotherMapsRecord(const std::list<MapIndexEntry>& index, const std::list<MapIndexEntry>& rebuilt,
                             std::string& reason) {
     std::map<int32_t, uint16_t> owners;
-    for (const MapIndexEntry& entry : rebuilt) owners.emplace(entry.Offset, entry.Number);
+    // Copies: the record's fields are packed, and may not be bound to.
+    for (const MapIndexEntry& entry : rebuilt) owners.emplace(int32_t{entry.Offset}, uint16_t{entry.Number});
     for (const MapIndexEntry& entry : index) {
-        const auto owner = owners.find(entry.Offset);
+        const int32_t offset = entry.Offset;
+        const auto owner = owners.find(offset);
         if (owner == owners.end() || owner->second == entry.Number) continue;
         reason = MapInText(entry.Number) + " names the record at " +
                  IntToGroupedText(static_cast<uint32_t>(entry.Offset)) + ", which the walk gives to " +
