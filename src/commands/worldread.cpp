@@ -25,13 +25,8 @@ StoredWorld ReadStoredWorld(const std::string& path) {
     std::memcpy(&world.Header, world.Bytes.data(), std::min<size_t>(size, HeaderBytes));
     world.HeaderWhole = size >= HeaderBytes;
     if (!world.HeaderWhole) return world;
-    size_t at = HeaderBytes;
-    for (; size - at >= EntryBytes; at += EntryBytes) {
-        MapIndexEntry entry;
-        std::memcpy(&entry, world.Bytes.data() + at, EntryBytes);
-        world.Index.push_back(entry);
-    }
-    world.StrayBytes = static_cast<uint32_t>(size - at);
+    // The same reading of the entries as opening the world's.
+    if (!IndexOfWorldBytes(world.Bytes, world.Index, world.StrayBytes)) world.Result = platform::DosNotEnoughMemory;
     return world;
 }
 

@@ -144,12 +144,8 @@ bool ReadIndexOf(const std::string& path, std::list<MapIndexEntry>& index) {
     if (ReadWholeFile(path, bytes, MaxWorldFileBytes) != platform::DosOk || bytes.size() < HeaderBytes) {
         return false;
     }
-    for (size_t at = HeaderBytes; at + EntryBytes <= bytes.size(); at += EntryBytes) {
-        MapIndexEntry entry;
-        std::memcpy(&entry, bytes.data() + at, EntryBytes);
-        if (!AppendQuietly(index, entry)) return false;
-    }
-    return true;
+    uint32_t stray = 0;
+    return IndexOfWorldBytes(bytes, index, stray);
 }
 
 bool IndexFillsMapFile(const std::string& worldPath) {
@@ -225,6 +221,17 @@ void UpdateHasTemplate() {
         for (const TemplateCell& cell : column) differs = differs || !IsDefaultTemplateCell(cell);
     }
     WorldHeader.HasTemplate = differs ? 1 : 0;
+}
+
+bool IndexOfWorldBytes(const std::vector<uint8_t>& bytes, std::list<MapIndexEntry>& index, uint32_t& strayBytes) {
+    size_t at = HeaderBytes;
+    for (; at + EntryBytes <= bytes.size(); at += EntryBytes) {
+        MapIndexEntry entry;
+        std::memcpy(&entry, bytes.data() + at, EntryBytes);
+        if (!AppendQuietly(index, entry)) return false;
+    }
+    strayBytes = static_cast<uint32_t>(bytes.size() > at ? bytes.size() - at : 0);
+    return true;
 }
 
 std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index) {

@@ -87,6 +87,9 @@ void MapWindowSetByAuthor();
 void UpdateHasTemplate();
 // The index as the world file holds it.
 std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index);
+// The entries a world file's bytes hold behind the header, and how many bytes
+// lie behind the last whole one; false when memory for the entries runs out.
+bool IndexOfWorldBytes(const std::vector<uint8_t>& bytes, std::list<MapIndexEntry>& index, uint32_t& strayBytes);
 // Does the last rename of a moving save that was cut short; false when it
 // is still outstanding.
 bool FinishPendingWorld();
