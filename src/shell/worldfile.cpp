@@ -144,12 +144,8 @@ bool ReadIndexOf(const std::string& path, std::list<MapIndexEntry>& index) {
     if (ReadWholeFile(path, bytes, MaxWorldFileBytes) != platform::DosOk || bytes.size() < HeaderBytes) {
         return false;
     }
-    for (size_t at = HeaderBytes; at + EntryBytes <= bytes.size(); at += EntryBytes) {
-        MapIndexEntry entry;
-        std::memcpy(&entry, bytes.data() + at, EntryBytes);
-        if (!AppendQuietly(index, entry)) return false;
-    }
-    return true;
+    uint32_t stray = 0;
+    return IndexOfWorldBytes(bytes, index, stray);
 }
 
 bool IndexFillsMapFile(const std::string& worldPath) {
@@ -182,8 +178,15 @@ bool MoveAside(const std::string& name, std::string& keptAs) {
     return false;
 }
 
+// Set while recovery tells its caller rather than the author.
+std::vector<LeftoverOutcome>* QuietOutcomes = nullptr;
+
 void KeepLeftover(const std::string& name) {
     std::string keptAs;
+    if (QuietOutcomes != nullptr) {
+        QuietOutcomes->push_back({name, false, MoveAside(name, keptAs) ? keptAs : std::string()});
+        return;
+    }
     const std::string found = "Found " + name + ": no save of this world can be shown to have left it.";
     if (MoveAside(name, keptAs)) {
         ShowWarning(found, "It was kept as " + keptAs + "; VWORLD.DAT and VMAP.DAT are as they were.");
@@ -220,6 +223,17 @@ void UpdateHasTemplate() {
     WorldHeader.HasTemplate = differs ? 1 : 0;
 }
 
+bool IndexOfWorldBytes(const std::vector<uint8_t>& bytes, std::list<MapIndexEntry>& index, uint32_t& strayBytes) {
+    size_t at = HeaderBytes;
+    for (; at + EntryBytes <= bytes.size(); at += EntryBytes) {
+        MapIndexEntry entry;
+        std::memcpy(&entry, bytes.data() + at, EntryBytes);
+        if (!AppendQuietly(index, entry)) return false;
+    }
+    strayBytes = static_cast<uint32_t>(bytes.size() > at ? bytes.size() - at : 0);
+    return true;
+}
+
 std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index) {
     std::vector<uint8_t> bytes(index.size() * EntryBytes);
     size_t at = 0;
@@ -241,18 +255,32 @@ bool FinishPendingWorld() {
     return true;
 }
 
+bool MovedWorldFileIsWaiting() {
+    const std::string moved = WorldFile(MovedWorldName);
+    if (PendingHere()) return true;
+    return FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) && ProvesInterruptedSave();
+}
+
 void RecoverWorldFiles() {
     const std::string moved = WorldFile(MovedWorldName);
-    if (!PendingHere() && FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) &&
-        ProvesInterruptedSave()) {
-        PendingWorldPath = moved;
-    }
+    if (!PendingHere() && MovedWorldFileIsWaiting()) PendingWorldPath = moved;
     // Kept for the next attempt when the rename cannot be done now.
-    FinishPendingWorld();
+    const bool waiting = PendingHere();
+    if (FinishPendingWorld() && waiting && QuietOutcomes != nullptr) {
+        QuietOutcomes->push_back({MovedWorldName, true, {}});
+    }
     // The world file goes first, and the map file only once it is gone.
     if (!PendingHere()) ClearLeftover(MovedWorldName);
     if (!FileExists(moved) || PendingHere()) ClearLeftover(MovedMapName);
     ClearLeftover(WorldTempName);
+}
+
+std::vector<LeftoverOutcome> RecoverWorldFilesQuietly() {
+    std::vector<LeftoverOutcome> outcomes;
+    QuietOutcomes = &outcomes;
+    RecoverWorldFiles();
+    QuietOutcomes = nullptr;
+    return outcomes;
 }
 
 int CreateWorldTemporary(const char* name, platform::DosFile& file) {
