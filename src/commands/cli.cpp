@@ -1,9 +1,12 @@
 #include "commands/cli.h"
 
+#include <filesystem>
 #include <ostream>
+#include <string>
 
 #include "commands/check.h"
 #include "commands/export.h"
+#include "platform/programdir.h"
 
 namespace {
 
@@ -14,6 +17,15 @@ const char* const Usage =
     "       tessamir export WORLD-DIR MAP-NUMBER FILE.ans|FILE.png|FILE.html\n"
     "       tessamir export WORLD-DIR --atlas FILE.png\n"
     "       tessamir --help | --version\n";
+
+// The guide beside the program (a build), else where the installation keeps it.
+std::string GuidePath() {
+    const std::string beside = platform::ProgramDirectory() + "/TESSAMIR.DOC";
+    if (std::filesystem::exists(beside)) return beside;
+    const std::string installed = platform::DocDirectory();
+    if (installed.empty()) return "TESSAMIR.DOC";
+    return std::filesystem::path(installed + "/TESSAMIR.DOC").lexically_normal().string();
+}
 
 }  // namespace
 
@@ -26,7 +38,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (first == "--help" || first == "-h") {
         out << "Tessamir, the world editor.\n\n" << Usage
             << "\nSubcommands need no terminal: results go to standard output, problems to\n"
-               "standard error; the exit code is 0 when all is well and 1 otherwise.\n";
+               "standard error; the exit code is 0 when all is well and 1 otherwise.\n"
+               "\nThe user's guide: "
+            << GuidePath() << "\n";
         return 0;
     }
     if (first == "--version") {

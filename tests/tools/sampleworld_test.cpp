@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "commands/check.h"
 #include "items/itemfile.h"
 #include "mapstore/mapfile.h"
 #include "sampleworld/sample.h"
@@ -126,6 +127,12 @@ TEST_F(SampleWorld, HasWallsAFieldOfSpecialsAndTwoItemsLyingInTheShop) {
     EXPECT_GT(hard, 50);
     EXPECT_GT(specials, 20);
     EXPECT_EQ(laid, 2);
+}
+
+// The world's check finds nothing in it, not even a note.
+TEST_F(SampleWorld, PassesTheWorldCheck) {
+    const std::vector<WorldFinding> findings = CheckWorldFiles((Dir / "SAMPLE").string() + "/");
+    for (const WorldFinding& finding : findings) ADD_FAILURE() << finding.File << ": " << finding.What;
 }
 
 }  // namespace
