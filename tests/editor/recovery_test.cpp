@@ -207,6 +207,17 @@ TEST_F(Recovery, AFileOfAMapThatNoLongerExistsIsPutAside) {
     EXPECT_EQ(Keys.KeysLeft(), 0u);
 }
 
+// The map is reached by a step from its neighbour, not from the aerial view.
+TEST_F(Recovery, AMapReachedFromItsNeighbourOffersItsChanges) {
+    CutOffAfter({LetterA});
+    Reopen();
+    OpenMap(30, 119);
+    Keys.PushKeys({key::CtrlEnd, key::Enter});  // to map 7080, "Restore them"
+    RunEditor({key::Esc, key::Enter});
+    EXPECT_EQ(StoredCell(7080, 40, 10)[0], 'a');
+    EXPECT_FALSE(std::filesystem::exists(RecoveryFile()));
+}
+
 TEST_F(Recovery, TheTemplateIsRecoveredToo) {
     Keys.PushKeys({LetterA, LetterB});
     Keys.OnWaitKey = [this] {
