@@ -116,10 +116,14 @@ bool SaveMapChanges(const EditRect& rect, const std::string& name, const std::st
     // and the edits (still on the screen and in the grids) count as changes.
     auto storedMap = std::make_unique<MapRecord>(CurMap);
     std::list<HotSpot> storedSpots = HotSpotList;
-    FreeHotSpotList();
+    // The list describes the stored map while the question waits: a cut-off
+    // then writes a recovery file that still matches it.
     const uint8_t choice = Config.PromptSave ? AskSaveChanges() : 1;
     bool saved = true;
-    if (choice == 1) saved = WriteEditedMap(rect, name, randomKre, chance);
+    if (choice == 1) {
+        FreeHotSpotList();
+        saved = WriteEditedMap(rect, name, randomKre, chance);
+    }
     if (choice == 1 && saved) DiscardRecoveryFile(false, MapNumberOf(CurRow, CurCol));
     FreeHotSpotList();
     if (!saved) {

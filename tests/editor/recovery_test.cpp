@@ -218,6 +218,24 @@ TEST_F(Recovery, AMapReachedFromItsNeighbourOffersItsChanges) {
     EXPECT_FALSE(std::filesystem::exists(RecoveryFile()));
 }
 
+// Cut off while the save question stands, on a map with hot spots of its own.
+TEST_F(Recovery, ACutOffAtTheSaveQuestionKeepsChangesThatCanBeRestored) {
+    AddStoredHotSpot(5, 5, "x");
+    ASSERT_TRUE(WriteMap());
+    Stored = WorldBytes("VMAP.DAT");
+    Reopen();
+    EXPECT_EQ(CutOffAfter({LetterA, key::Esc}), 129);
+    ASSERT_TRUE(std::filesystem::exists(RecoveryFile()));
+    Reopen();
+    Keys.PushKeys({key::Enter});  // "Restore them"
+    RunEditor({key::Esc, key::Enter});
+    EXPECT_EQ(StoredCell(7080, 40, 10)[0], 'a');
+    ASSERT_TRUE(ReadMap(7080));
+    ASSERT_EQ(HotSpotList.size(), 1u);
+    EXPECT_EQ(HotSpotList.front().Command.Get(), "x");
+    EXPECT_FALSE(std::filesystem::exists(World / "tessamir-7080.rec.1"));
+}
+
 TEST_F(Recovery, TheTemplateIsRecoveredToo) {
     Keys.PushKeys({LetterA, LetterB});
     Keys.OnWaitKey = [this] {
