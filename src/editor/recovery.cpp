@@ -330,6 +330,32 @@ void CutOffExitRoutine(int exitCode) {
     watch.Active = false;
 }
 
+void OfferWaitingRecovery(bool isTemplate, const EditRect& rect, EditorState& state) {
+    const uint16_t number = CurrentNumber(isTemplate);
+    const std::string path = RecoveryFilePath(isTemplate, number);
+    Recovered recovered;
+    switch (ReadRecovery(path, isTemplate, number, recovered)) {
+    case ReadOutcome::None: return;
+    case ReadOutcome::Damaged: TellSetAside(path, "this recovery file is damaged."); return;
+    case ReadOutcome::Good: break;
+    }
+    if (recovered.Fingerprint != StoredFingerprint(isTemplate)) {
+        TellSetAside(path, isTemplate ? "the template was changed since it was written."
+                                      : "the map was changed or made anew since it was written.");
+        return;
+    }
+    const uint8_t choice = AskAboutRecovery(isTemplate, WrittenWhen(path));
+    if (choice != 1 && choice != 2) return;
+    if (choice == 1) {
+        if (isTemplate) {
+            RestoreTemplateBody(recovered.Body, rect, state);
+        } else {
+            RestoreMapBody(recovered.Body, rect, state);
+        }
+    }
+    platform::DosDelete(path);
+}
+
 }  // namespace
 
 std::string RecoveryFilePath(bool isTemplate, uint16_t number) {
@@ -367,29 +393,13 @@ bool WriteRecoveryFile(bool isTemplate, const EditRect& rect, const EditorState&
 }
 
 void OfferRecovery(bool isTemplate, const EditRect& rect, EditorState& state) {
-    const uint16_t number = CurrentNumber(isTemplate);
-    const std::string path = RecoveryFilePath(isTemplate, number);
-    Recovered recovered;
-    switch (ReadRecovery(path, isTemplate, number, recovered)) {
-    case ReadOutcome::None: return;
-    case ReadOutcome::Damaged: TellSetAside(path, "this recovery file is damaged."); return;
-    case ReadOutcome::Good: break;
-    }
-    if (recovered.Fingerprint != StoredFingerprint(isTemplate)) {
-        TellSetAside(path, isTemplate ? "the template was changed since it was written."
-                                      : "the map was changed or made anew since it was written.");
-        return;
-    }
-    const uint8_t choice = AskAboutRecovery(isTemplate, WrittenWhen(path));
-    if (choice != 1 && choice != 2) return;
-    if (choice == 1) {
-        if (isTemplate) {
-            RestoreTemplateBody(recovered.Body, rect, state);
-        } else {
-            RestoreMapBody(recovered.Body, rect, state);
-        }
-    }
-    platform::DosDelete(path);
+    // A cut-off while the question or a warning stands over the map writes
+    // nothing: the waiting file is kept as it is and asked about next time.
+    Watch& watch = TheWatch();
+    const bool watching = watch.Active;
+    watch.Active = false;
+    OfferWaitingRecovery(isTemplate, rect, state);
+    watch.Active = watching;
 }
 
 void DiscardRecoveryFile(bool isTemplate, uint16_t number) {

@@ -218,6 +218,16 @@ TEST_F(Recovery, AMapReachedFromItsNeighbourOffersItsChanges) {
     EXPECT_FALSE(std::filesystem::exists(RecoveryFile()));
 }
 
+// Cut off again while that question stands: the waiting file is what it was.
+TEST_F(Recovery, ACutOffAtTheQuestionOnAMapReachedFromItsNeighbourKeepsTheWaitingFile) {
+    CutOffAfter({LetterA});
+    const auto bytes = testing_support::ReadFileBytes(RecoveryFile());
+    Reopen();
+    OpenMap(30, 119);
+    EXPECT_EQ(CutOffAfter({key::CtrlEnd}), 129);
+    EXPECT_EQ(testing_support::ReadFileBytes(RecoveryFile()), bytes);
+}
+
 // Cut off while the save question stands, on a map with hot spots of its own.
 TEST_F(Recovery, ACutOffAtTheSaveQuestionKeepsChangesThatCanBeRestored) {
     AddStoredHotSpot(5, 5, "x");
