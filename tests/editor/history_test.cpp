@@ -17,6 +17,7 @@
 #include "items/itemfile.h"
 #include "shell/worldfile.h"
 #include "shell/config.h"
+#include "toolkit/screen.h"
 
 namespace editor_testing {
 namespace {
@@ -275,6 +276,42 @@ TEST_F(History, AllUndoneTheMapIsUnchangedAndLeavingAsksNothing) {
     EXPECT_TRUE(SaveChanges(false, Rect, state.Name, state.RandomKre, state.Chance));
     EXPECT_EQ(Screens.size(), shots) << "no save question";
     EXPECT_EQ(WorldBytes("VMAP.DAT"), file);
+}
+
+// In a window smaller than the map area, commands at its edges; Backspace at
+// the left edge leaves the window and shifts the template beside it.
+TEST_F(History, InASmallWindowEverythingIsGivenBackAndDoneAgain) {
+    struct Run {
+        const char* Name;
+        uint8_t C, R;
+        std::vector<uint16_t> Keys;
+        std::function<void()> Prepare;
+    };
+    const std::vector<Run> runs = {
+        {"backspace at the left edge", 10, 5, {key::Backspace, key::Backspace}, nullptr},
+        {"rows", 12, 5, {key::AltY, key::AltI, key::AltY}, nullptr},
+        {"columns", 12, 5, {key::AltLeft, key::AltRight}, nullptr},
+        {"insert at the right edge", 50, 5, {key::Insert, Letter('a'), Letter('b')}, nullptr},
+        {"paste at the corner", 50, 15, {key::CtrlP}, WriteClipboard2x2},
+        {"delete", 10, 6, {key::Delete, key::Delete}, nullptr},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.Name);
+        DrawWithWindow(10, 5, 50, 15);
+        ClearHistory();
+        for (int column = 1; column <= 9; ++column) PutChar(static_cast<uint8_t>(column), 5, 'T');
+        if (r.Prepare) r.Prepare();
+        const MapState start = Capture();
+        EditorState state = StateAt(r.C, r.R);
+        for (uint16_t k : r.Keys) Keys.PushKey(k);
+        while (Keys.KeysLeft() > 0) EditOneKey(false, state, Rect);
+        const MapState after = Capture();
+        while (CanUndo()) Command(state, {AltZ});
+        EXPECT_EQ(Capture(), start);
+        while (CanRedo()) Command(state, {AltX});
+        EXPECT_EQ(Capture(), after);
+        std::filesystem::remove(ClipboardFile);
+    }
 }
 
 TEST_F(History, BelongsToOneMap) {
