@@ -170,7 +170,7 @@ struct Recovered {
     uint32_t Fingerprint = 0;
 };
 
-enum class ReadOutcome { None, Damaged, Good };
+enum class ReadOutcome { None, Folder, Damaged, Good };
 
 bool BodyFits(bool isTemplate, const std::vector<uint8_t>& body) {
     if (isTemplate) return body.size() == TemplateBodyBytes;
@@ -181,7 +181,9 @@ bool BodyFits(bool isTemplate, const std::vector<uint8_t>& body) {
 
 ReadOutcome ReadRecovery(const std::string& path, bool isTemplate, uint16_t number, Recovered& out) {
     bool isDirectory = false;
-    if (!platform::DosQueryEntry(path, isDirectory) || isDirectory) return ReadOutcome::None;
+    if (!platform::DosQueryEntry(path, isDirectory)) return ReadOutcome::None;
+    // Left there, a folder would keep every later cut-off from being written.
+    if (isDirectory) return ReadOutcome::Folder;
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(path, bytes, LargestFile) != platform::DosOk) return ReadOutcome::Damaged;
     if (bytes.size() < HeadBytes + CrcBytes) return ReadOutcome::Damaged;
@@ -336,6 +338,7 @@ void OfferWaitingRecovery(bool isTemplate, const EditRect& rect, EditorState& st
     Recovered recovered;
     switch (ReadRecovery(path, isTemplate, number, recovered)) {
     case ReadOutcome::None: return;
+    case ReadOutcome::Folder: TellSetAside(path, "this is a folder, not a recovery file."); return;
     case ReadOutcome::Damaged: TellSetAside(path, "this recovery file is damaged."); return;
     case ReadOutcome::Good: break;
     }

@@ -172,6 +172,24 @@ TEST_F(Recovery, ADamagedFileIsNamedAndKeptAsideNeverRestored) {
     }
 }
 
+// A folder under the file's name is no recovery file; put aside, it leaves the
+// name free for the next cut-off.
+TEST_F(Recovery, AFolderUnderTheNameIsNamedAndPutAside) {
+    std::filesystem::create_directory(RecoveryFile());
+    Reopen();
+    RecordScreens();
+    Keys.PushKeys({key::Enter});  // closes the warning
+    RunEditor({key::Esc});
+    ASSERT_FALSE(Screens.empty());
+    std::string row;
+    for (int c = 1; c <= 80; ++c) row += static_cast<char>(ShotChar(0, c, 11));
+    EXPECT_NE(row.find("tessamir-7080.rec: "), std::string::npos) << row;
+    EXPECT_TRUE(std::filesystem::is_directory(World / "tessamir-7080.rec.1"));
+    Reopen();
+    EXPECT_EQ(CutOffAfter({LetterA}), 129);
+    EXPECT_TRUE(std::filesystem::is_regular_file(RecoveryFile()));
+}
+
 TEST_F(Recovery, ChangesToAMapThatWasChangedSinceAreNotRestored) {
     CutOffAfter({LetterA});
     const auto bytes = testing_support::ReadFileBytes(RecoveryFile());
