@@ -95,6 +95,36 @@ TEST_F(Recovery, ACutOffInsideABoxKeepsTheMapNotTheBox) {
     EXPECT_EQ(StoredCell(7080, 41, 10), (std::vector<uint8_t>{' ', 0x0F, 0, 0, 0}));
 }
 
+// Wherever the program waits for a key when it is cut off - a viewer, a mode,
+// the floating copy, a line being typed - the copy is the map as edited.
+TEST_F(Recovery, ACutOffAnywhereKeepsTheMapAsEdited) {
+    constexpr uint16_t AltB = 0x3000, AltP = 0x1900, AltO = 0x1800, LetterC = 0x2E63;
+    RunEditor({LetterA, key::Esc, key::Enter});
+    const auto edited = WorldBytes("VMAP.DAT");
+    testing_support::WriteFileBytes(World / "VMAP.DAT", Stored);
+    const std::vector<std::pair<const char*, std::vector<uint16_t>>> cases = {
+        {"help", {LetterA, key::Tab}},
+        {"floating copy", {LetterA, key::Left, AltB, Space, key::Right, Space, LetterC, key::Down, key::Down}},
+        {"items mode", {LetterA, AltP}},
+        {"items shown", {LetterA, AltO}},
+        {"name typed", {LetterA, key::CtrlN}},
+        {"jump asked", {LetterA, key::AltG}},
+        {"save asked", {LetterA, key::Esc}},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        Reopen();
+        for (size_t i = 0; i + 1 < keys.size(); ++i) Keys.PushKey(keys[i]);
+        EXPECT_EQ(CutOffAfter({keys.back()}), 129);
+        Reopen();
+        Keys.PushKeys({key::Enter});  // "Restore them"
+        RunEditor({key::Esc, key::Enter});
+        EXPECT_EQ(WorldBytes("VMAP.DAT"), edited);
+        testing_support::WriteFileBytes(World / "VMAP.DAT", Stored);
+        std::filesystem::remove(RecoveryFile());
+    }
+}
+
 TEST_F(Recovery, RestoredChangesAreUnsavedEditsThatTheSavePromptSaves) {
     CutOffAfter({LetterA, LetterB, AltH, Space, key::Esc, AltM, LetterQ, key::Enter});
     Reopen();
