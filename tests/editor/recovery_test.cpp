@@ -310,5 +310,27 @@ TEST_F(Recovery, TheTemplateIsRecoveredToo) {
     EXPECT_FALSE(std::filesystem::exists(World / "tessamir-template.rec"));
 }
 
+// Cut off while the template's save question stands.
+TEST_F(Recovery, TheTemplateCutOffAtItsSaveQuestionIsRecoveredWithoutTheQuestion) {
+    Keys.PushKeys({LetterA, key::Esc});
+    Keys.OnWaitKey = [this] {
+        if (Keys.KeysLeft() == 0) platform::Halt(129);
+    };
+    EXPECT_EQ(ExitCodeOf([] { EditLoop(true, 1, 1, 80, 20); }), 129);
+    Keys.OnWaitKey = nullptr;
+    const auto stored = WorldHeader.Template;
+    Reopen();
+    Keys.PushKeys({key::Enter});  // restore
+    RunTemplateEditor({key::Esc, key::Enter});
+    for (int column = 1; column <= 80; ++column) {
+        for (int row = 1; row <= 20; ++row) {
+            if (column == 40 && row == 10) continue;
+            EXPECT_EQ(WorldHeader.Template[column - 1][row - 1].Char, stored[column - 1][row - 1].Char)
+                << column << "," << row;
+        }
+    }
+    EXPECT_EQ(WorldHeader.Template[39][9].Char, 'a');
+}
+
 }  // namespace
 }  // namespace editor_testing
