@@ -150,13 +150,28 @@ std::vector<uint8_t> TemplateBody(const EditRect& rect, const EditorState& state
     return body;
 }
 
+struct Watch {
+    bool Active = false;
+    bool IsTemplate = false;
+    EditRect Rect;
+    const EditorState* State = nullptr;
+    platform::ExitRoutineType Previous = nullptr;
+    bool Held = false;
+    uint32_t HeldFingerprint = 0;
+};
+
+Watch& TheWatch() {
+    static Watch watch;
+    return watch;
+}
+
 std::vector<uint8_t> RecoveryImage(bool isTemplate, const EditRect& rect, const EditorState& state) {
     const std::vector<uint8_t> body = isTemplate ? TemplateBody(rect, state) : MapBody(rect, state);
     std::vector<uint8_t> image(Signature, Signature + sizeof Signature);
     image.push_back(Version);
     image.push_back(isTemplate ? 1 : 0);
     Append(image, CurrentNumber(isTemplate));
-    Append(image, StoredFingerprint(isTemplate));
+    Append(image, TheWatch().Held ? TheWatch().HeldFingerprint : StoredFingerprint(isTemplate));
     Append(image, static_cast<uint32_t>(body.size()));
     image.insert(image.end(), body.begin(), body.end());
     Append(image, Crc32(image.data(), image.size()));
@@ -310,19 +325,6 @@ uint8_t AskAboutRecovery(bool isTemplate, const std::string& when) {
 
 // --- The watch while the editor runs -------------------------------------------
 
-struct Watch {
-    bool Active = false;
-    bool IsTemplate = false;
-    EditRect Rect;
-    const EditorState* State = nullptr;
-    platform::ExitRoutineType Previous = nullptr;
-};
-
-Watch& TheWatch() {
-    static Watch watch;
-    return watch;
-}
-
 void CutOffExitRoutine(int exitCode) {
     Watch& watch = TheWatch();
     platform::ExitProc = watch.Previous;
@@ -387,13 +389,23 @@ void StopWatchingForCutOff() {
 bool WriteRecoveryFile(bool isTemplate, const EditRect& rect, const EditorState& state) {
     CellLooks looks;
     CleanLooks(looks);
-    if (IsUnchanged(isTemplate, rect, state.Name, state.RandomKre, state.Chance, &looks)) return false;
+    // A save under way was given changes; the records already hold them.
+    if (!TheWatch().Held && IsUnchanged(isTemplate, rect, state.Name, state.RandomKre, state.Chance, &looks)) {
+        return false;
+    }
     const std::vector<uint8_t> image = RecoveryImage(isTemplate, rect, state);
     if (image.empty()) return false;
     const std::string path = RecoveryFilePath(isTemplate, CurrentNumber(isTemplate));
     return ReplaceFileWhole(path, path + "$", {{image.data(), static_cast<uint32_t>(image.size())}}) ==
            platform::DosOk;
 }
+
+void HoldStoredFingerprint(bool isTemplate) {
+    TheWatch().HeldFingerprint = StoredFingerprint(isTemplate);
+    TheWatch().Held = true;
+}
+
+void ReleaseStoredFingerprint() { TheWatch().Held = false; }
 
 void OfferRecovery(bool isTemplate, const EditRect& rect, EditorState& state) {
     // A cut-off while the question or a warning stands over the map writes

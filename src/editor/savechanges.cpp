@@ -121,8 +121,10 @@ bool SaveMapChanges(const EditRect& rect, const std::string& name, const std::st
     const uint8_t choice = Config.PromptSave ? AskSaveChanges() : 1;
     bool saved = true;
     if (choice == 1) {
+        HoldStoredFingerprint(false);
         FreeHotSpotList();
         saved = WriteEditedMap(rect, name, randomKre, chance);
+        ReleaseStoredFingerprint();
     }
     if (choice == 1 && saved) DiscardRecoveryFile(false, MapNumberOf(CurRow, CurCol));
     FreeHotSpotList();
@@ -141,8 +143,11 @@ bool SaveTemplateChanges(const EditRect& rect, const std::string& name) {
         return true;
     }
     auto stored = std::make_unique<WorldHeaderRecord>(WorldHeader);
+    HoldStoredFingerprint(true);
     CollectTemplate(WorldHeader.Template);
-    if (SaveWorldHeader()) {
+    const bool saved = SaveWorldHeader();
+    ReleaseStoredFingerprint();
+    if (saved) {
         DiscardRecoveryFile(true, 0);
         return true;
     }

@@ -310,6 +310,20 @@ TEST_F(Recovery, TheTemplateIsRecoveredToo) {
     EXPECT_FALSE(std::filesystem::exists(World / "tessamir-template.rec"));
 }
 
+// A save that failed tells the author so; cut off while it does, the copy
+// still belongs to the map as it is stored.
+TEST_F(Recovery, ACutOffAtTheWarningOfAFailedSaveKeepsChangesThatCanBeRestored) {
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);
+    EXPECT_EQ(CutOffAfter({LetterA, key::Esc, key::Enter}), 129);
+    platform::DisarmFileFault();
+    EXPECT_EQ(WorldBytes("VMAP.DAT"), Stored);
+    Reopen();
+    Keys.PushKeys({key::Enter});  // "Restore them"
+    RunEditor({key::Esc, key::Enter});
+    EXPECT_EQ(StoredCell(7080, 40, 10)[0], 'a');
+    EXPECT_FALSE(std::filesystem::exists(World / "tessamir-7080.rec.1"));
+}
+
 // Cut off while the template's save question stands.
 TEST_F(Recovery, TheTemplateCutOffAtItsSaveQuestionIsRecoveredWithoutTheQuestion) {
     Keys.PushKeys({LetterA, key::Esc});
