@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/editor.h"
 #include "editor/grids.h"
 #include "editor/history.h"
 #include "mapstore/mapfile.h"
@@ -246,6 +247,7 @@ void RestoreMapBody(const std::vector<uint8_t>& body, const EditRect& rect, Edit
     state.Name = record->Name.Get();
     state.RandomKre = record->RandomKre.Get();
     state.Chance = record->Chance;
+    ShowMapStatus(state.Name, state.RandomKre, IntToText(state.Chance), true);
 }
 
 void RestoreTemplateBody(const std::vector<uint8_t>& body, const EditRect& rect, EditorState& state) {

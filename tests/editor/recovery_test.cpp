@@ -324,6 +324,23 @@ TEST_F(Recovery, ACutOffAtTheWarningOfAFailedSaveKeepsChangesThatCanBeRestored) 
     EXPECT_FALSE(std::filesystem::exists(World / "tessamir-7080.rec.1"));
 }
 
+// A new name is restored with the cells, and the map line shows it.
+TEST_F(Recovery, ARestoredNameStandsOnTheMapLine) {
+    EXPECT_EQ(CutOffAfter({key::CtrlN, key::End, LetterQ, key::Enter, key::Enter}), 129);
+    Reopen();
+    const std::string stored = CurMap.Name.Get();
+    std::string shown;
+    Keys.OnWaitKey = [&] {
+        if (Keys.KeysLeft() == 2) shown = TextAt(7, 21, 30);
+    };
+    Keys.PushKeys({key::Enter});  // "Restore them"
+    RunEditor({key::Esc, key::Enter});
+    Keys.OnWaitKey = nullptr;
+    ASSERT_TRUE(ReadMap(7080));
+    EXPECT_EQ(CurMap.Name.Get(), stored + "q");
+    EXPECT_EQ(shown.substr(0, stored.size() + 2), stored + "q ") << shown;
+}
+
 // Cut off while the template's save question stands.
 TEST_F(Recovery, TheTemplateCutOffAtItsSaveQuestionIsRecoveredWithoutTheQuestion) {
     Keys.PushKeys({LetterA, key::Esc});
