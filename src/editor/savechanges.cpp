@@ -90,7 +90,9 @@ uint8_t AskSaveChanges() {
 void RebuildHotSpotList(const EditRect& rect) {
     for (int row = rect.Y1; row <= rect.Y2; ++row) {
         for (int column = rect.X1; column <= rect.X2; ++column) {
-            HotSpot& spot = HotSpotGrid(column, row);
+            // A copy: a save that fails leaves the grid, and so the history,
+            // as the author left it.
+            HotSpot spot = HotSpotGrid(column, row);
             if (spot.Command.Empty()) continue;
             spot.Column = static_cast<uint8_t>(column);
             spot.Row = static_cast<uint8_t>(row);

@@ -15,6 +15,7 @@
 #include "editor/history.h"
 #include "editor/savechanges.h"
 #include "items/itemfile.h"
+#include "platform/dosfile.h"
 #include "shell/worldfile.h"
 #include "shell/config.h"
 #include "toolkit/screen.h"
@@ -312,6 +313,25 @@ TEST_F(History, InASmallWindowEverythingIsGivenBackAndDoneAgain) {
         EXPECT_EQ(Capture(), after);
         std::filesystem::remove(ClipboardFile);
     }
+}
+
+// A step to the neighbour that a failed save refused is no change: what was
+// undone can still be done again.
+TEST_F(History, AStepRefusedByAFailedSaveKeepsTheRedo) {
+    Config.PromptCreate = 0;
+    EditorState state = StateAt(20, 12);
+    Keys.PushKeys({AltM, Letter('q'), key::Enter, Letter('a'), AltZ});
+    while (Keys.KeysLeft() > 0) EditOneKey(false, state, Rect);
+    ASSERT_TRUE(CanRedo());
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);
+    Keys.PushKeys({key::CtrlEnd, key::Enter, key::Enter});  // the step, "Save Changes", the warning
+    EditOneKey(false, state, Rect);
+    platform::DisarmFileFault();
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    const int bells = Keys.Bells;
+    Command(state, {AltX});
+    EXPECT_EQ(Keys.Bells, bells);
+    EXPECT_EQ(CharAt(20, 12), 'a');
 }
 
 TEST_F(History, BelongsToOneMap) {
