@@ -334,6 +334,24 @@ TEST_F(History, AStepRefusedByAFailedSaveKeepsTheRedo) {
     EXPECT_EQ(CharAt(20, 12), 'a');
 }
 
+// A "GN" hot spot to a map that is not there saves and stays: the history
+// goes on, and what is undone after the save differs from the stored map.
+TEST_F(History, UndoneAfterASaveTheMapAsksAgain) {
+    UseWindow(1, 1, 80, 20);
+    OpenMap(30, 120);
+    constexpr uint16_t Nine = 0x0A39, One = 0x0231, Comma = 0x332C;
+    const uint16_t go[] = {Letter('g'), Letter('n'), Space, Nine, Nine, Nine, Nine, Comma, One, Comma, One};
+    Keys.PushKeys({AltM});
+    for (uint16_t k : go) Keys.PushKey(k);
+    Keys.PushKeys({key::Enter, key::Right, Letter('a'), key::Left, key::Left});
+    Keys.PushKeys({key::Enter, key::Enter});  // the hot spot, "Save Changes"
+    Keys.PushKeys({AltZ, key::Esc, key::Down, key::Enter});  // undo, leave, "Don't Save"
+    const MapWindowRect& w = WorldHeader.MapWindow;
+    EditLoop(false, w.X1, w.Y1, w.X2, w.Y2);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    EXPECT_EQ(StoredCell(7080, 41, 10)[0], 'a');
+}
+
 TEST_F(History, BelongsToOneMap) {
     EditorState state = StateAt(10, 10);
     Command(state, {Letter('a')});
