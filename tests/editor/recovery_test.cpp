@@ -177,6 +177,7 @@ TEST_F(Recovery, ADamagedFileIsNamedAndKeptAsideNeverRestored) {
         {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
         {"another map's", [](std::vector<uint8_t>& b) { b[18] = 1; }},
+        {"far too large", [](std::vector<uint8_t>& b) { b.resize(4u << 20, 0x55); }},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.Name);
