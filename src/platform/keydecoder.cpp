@@ -440,7 +440,11 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool quiet) co
         return inner;
     }
     if (second == '[' || second == 'O') return DecodeSequence(bytes, quiet, false);
-    if (second == 'P' && bytes.size() > 2) {
+    if (second == 'P' && bytes.size() == 2) {
+        // A terminal's answer may arrive cut after "ESC P": only its next byte
+        // or the quiet time tells it from Alt+P.
+        if (!quiet) return {};
+    } else if (second == 'P') {
         Step reply = DecodeDeviceString(bytes, quiet);
         if (reply.What != Outcome::Key) return reply;
     }
