@@ -151,9 +151,11 @@ TEST(MouseDecoder, InputCutAtAnyPointBetweenReadsDecodesAsWhole) {
         "\x1b[<0;12;5Ma",
         "\x1b[M +%a",
         "\x1b[?64;1;2ca",
+        "\x1bP1$r" + std::string(70, 'x') + "ab",  // an answer that never ends, keys after it
+        "\x1bP1$r" + std::string(70, 'x') + "\x1b\\ab",
     };
     for (const std::string& input : inputs) {
-        const std::vector<uint16_t> whole = DecodeKeys(input);
+        const std::vector<uint16_t> whole = platform::DecodeKeys(input);
         for (size_t cut = 1; cut < input.size(); ++cut) {
             KeyDecoder decoder;
             std::vector<uint16_t> keys;
