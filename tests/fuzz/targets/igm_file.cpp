@@ -80,7 +80,8 @@ void CheckAppended(const Bytes& before, const Corners& corners, const Bytes& ent
         Require(!appended && after == before, "a block off the map is not extracted");
         return;
     }
-    if (entry[4] == 0 && entry.size() > 7 + 5 * size_t(corners.C2 - corners.C1 + 1) * (corners.R2 - corners.R1 + 1)) {
+    const size_t cells = size_t(corners.C2 - corners.C1 + 1) * (corners.R2 - corners.R1 + 1);
+    if ((entry.size() - 7 - 5 * cells) / sizeof(HotSpot) > 255) {
         Require(!appended && after == before, "a block of more hot spots than an entry counts is refused");
         return;
     }
