@@ -315,6 +315,18 @@ int DosFlush(DosFile& file) {
     return ::fsync(file.Handle) == 0 ? DosOk : DosDiskWriteError;
 }
 
+int DosFlushDirectoryOf(const std::string& path) {
+    if (!MutationAllowed()) return DosDiskWriteError;
+    const std::string real = ResolveCase(path);
+    const size_t slash = real.rfind(DirSeparator);
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FromErrno(errno);
+    const int result = ::fsync(fd) == 0 ? DosOk : DosDiskWriteError;
+    ::close(fd);
+    return result;
+}
+
 int DosClose(DosFile& file) {
     if (!file.IsOpen()) return DosInvalidHandle;
     int result = ::close(file.Handle) == 0 ? DosOk : DosDiskWriteError;

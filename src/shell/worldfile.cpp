@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mapstore/maplayout.h"
+#include "mapstore/mapjournal.h"
 
 #include "platform/dosfile.h"
 #include "shell/safefile.h"
@@ -236,12 +237,43 @@ bool FinishPendingWorld() {
     if (!PendingHere()) return true;
     const std::string path = WorldFile(MovedWorldName);
     if (platform::DosRename(path, WorldFile(WorldFileName)) != platform::DosOk) return false;
+    platform::DosFlushDirectoryOf(WorldFile(WorldFileName));
     PendingWorldPath.clear();
     OwnFiles.erase(path);
     return true;
 }
 
+bool RemoveWorldTemporary(const char* name) {
+    const std::string path = WorldFile(name);
+    if (!FileExists(path)) return true;
+    if (!IsOwn(path) || platform::DosDelete(path) != platform::DosOk) return false;
+    OwnFiles.erase(path);
+    platform::DosFlushDirectoryOf(path);
+    return true;
+}
+
+bool SettleMapJournal() {
+    const std::string path = WorldFile(MapJournalName);
+    if (!FileExists(path)) return true;
+    const bool own = IsOwn(path);
+    const JournalState state = JudgeMapJournal(path, WorldFile("VMAP.DAT"), WorldFile(WorldFileName));
+    // Whole and proven, the journal is ours whichever run wrote it; one that
+    // this run did not finish writing never touched the map file.
+    const bool ours = state == JournalState::AfterIndex || state == JournalState::BeforeIndex ||
+                      (own && state == JournalState::NotWhole);
+    if (!ours) {
+        OwnFiles.erase(path);
+        KeepLeftover(MapJournalName);
+        return !FileExists(path);
+    }
+    OwnFiles.insert(path);
+    // Kept for the next attempt when the map file cannot be put back now.
+    if (state == JournalState::BeforeIndex && !UndoMapJournal(path, WorldFile("VMAP.DAT"))) return false;
+    return RemoveWorldTemporary(MapJournalName);
+}
+
 void RecoverWorldFiles() {
+    SettleMapJournal();
     const std::string moved = WorldFile(MovedWorldName);
     if (!PendingHere() && FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) &&
         ProvesInterruptedSave()) {
@@ -262,12 +294,16 @@ int CreateWorldTemporary(const char* name, platform::DosFile& file) {
 
 bool ClearMovedFiles() {
     RecoverWorldFiles();
-    return !FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName));
+    return !FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName)) &&
+           !FileExists(WorldFile(MapJournalName));
 }
 
 bool PutMovedMapFileInPlace() {
     const std::string path = WorldFile(MovedMapName);
     if (platform::DosRename(path, WorldFile("VMAP.DAT")) != platform::DosOk) return false;
+    // A power cut from here on finds the new map file, and the moved world
+    // file that proves the save.
+    platform::DosFlushDirectoryOf(WorldFile("VMAP.DAT"));
     OwnFiles.erase(path);
     PendingWorldPath = WorldFile(MovedWorldName);
     return true;
@@ -392,6 +428,10 @@ bool SaveMapIndex() {
     }
     ShowWorldWriteError("Error writing map!!");
     return false;
+}
+
+bool ReplaceWorldFileWith(const std::list<MapIndexEntry>& index) {
+    return WorldIsWritable() && FinishPendingWorld() && ReplaceWorld(IndexBytes(index));
 }
 
 bool SaveWorldFile() {
