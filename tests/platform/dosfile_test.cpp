@@ -131,3 +131,34 @@ TEST_F(DosFiles, StopFaultFreezesTheDiskFromTheNthMutationOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The directory of a file is flushed whatever case the file's name is given
+// in; a directory that is not there is an error, and the flush is a mutation
+// the fault plan can fail.
+TEST_F(DosFiles, FlushOfADirectoryTellsWhetherItWasDone) {
+    std::filesystem::create_directory(Dir / "World");
+    WriteFileBytes(Dir / "World" / "VMAP.DAT", {1});
+    const struct {
+        const char* Path;
+        bool Armed;
+        int Result;
+    } cases[] = {
+        {"World/VMAP.DAT", false, DosOk},
+        {"world/vmap.dat", false, DosOk},
+        {"World/NOT.YET", false, DosOk},
+        {"VMAP.DAT", false, DosOk},
+        {"Elsewhere/VMAP.DAT", false, DosFileNotFound},
+        {"World/VMAP.DAT", true, DosDiskWriteError},
+    };
+    for (const auto& c : cases) {
+        DisarmFileFault();
+        if (c.Armed) ArmFileFault(FileFaultKind::Fail, 1);
+        EXPECT_EQ(DosFlushDirectoryOf(c.Path), c.Result) << c.Path;
+        EXPECT_EQ(MutatingFileOperations(), 1) << c.Path;
+        DisarmFileFault();
+    }
+}
+
+}  // namespace
