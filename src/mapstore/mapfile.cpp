@@ -206,8 +206,9 @@ bool ShiftTail(DosFile& map, const TailShift& shift, const std::vector<uint8_t>&
         TakeBackShift();
         return false;
     }
-    // The world is the new one from here; a journal left behind proves it.
-    RemoveWorldTemporary(MapJournalName);
+    // The world is the new one from here; a journal left behind, or brought
+    // back by a power cut, proves it and is only taken away.
+    RemoveWorldTemporary(MapJournalName, false);
     return true;
 }
 
@@ -233,7 +234,7 @@ bool WriteShiftedMap(DosFile& map, const MapPlace& place, const std::vector<uint
 // written whole beside the old ones and then put in their place. The map's
 // room, up to the next record in the file, is replaced by its new image.
 bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t number) {
-    const MapLayout layout = CheckMapLayout(MapIndex, map, size, LayoutDepth::Records);
+    const MapLayout layout = CheckMovingLayout(MapIndex, map, size, place.Offset);
     const LayoutFinding problem = layout.MovingProblem();
     if (problem.Fault != LayoutFault::None) {
         ShowLayoutRefusal(problem);

@@ -138,8 +138,20 @@ struct RecordCheck {
 
 MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
                          LayoutDepth depth) {
+    return MapLayout::Check(index, map, size, depth, 0);
+}
+
+MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                            uint32_t at) {
+    return MapLayout::Check(index, map, size, LayoutDepth::Records, at);
+}
+
+// The records are read from the place just before `recordsFrom` in file order.
+MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                           LayoutDepth depth, uint32_t recordsFrom) {
     MapLayout layout;
     layout.Size = size;
+    layout.InFileOrder.reserve(index.size());
     size_t position = 0;
     for (const MapIndexEntry& entry : index) {
         if (entry.Offset < 0 || int64_t{entry.Offset} > int64_t{size}) {
@@ -172,8 +184,13 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFil
     if (depth == LayoutDepth::Filled && size > 0 && (order.empty() || order.front().Place.Offset != 0)) {
         records.push_back(LayoutFinding{LayoutFault::LooseBytes, 0, 0, 0, 0});
     }
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && order[i - 1].Place.Offset == order[i].Place.Offset) {
+    size_t first = 0;
+    while (first < order.size() && order[first].Place.Offset < recordsFrom) ++first;
+    // The place just before, and every place that shares its offset.
+    if (first > 0) --first;
+    while (first > 0 && order[first - 1].Place.Offset == order[first].Place.Offset) --first;
+    for (size_t i = first; i < order.size(); ++i) {
+        if (i > first && order[i - 1].Place.Offset == order[i].Place.Offset) {
             // The same map listed twice names its own record twice.
             if (order[i - 1].Place.Number == order[i].Place.Number) continue;
             records.push_back(LayoutFinding{LayoutFault::SharedRecord, order[i - 1].Place.Number,

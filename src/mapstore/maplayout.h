@@ -79,10 +79,14 @@ public:
 
     friend MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map,
                                     uint32_t size, LayoutDepth depth);
+    friend MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map,
+                                       uint32_t size, uint32_t at);
     friend MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
                                           LayoutDepth depth);
 
 private:
+    static MapLayout Check(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                           LayoutDepth depth, uint32_t recordsFrom);
     struct Placed {
         MapPlace Place;
         size_t IndexPosition = 0;
@@ -96,6 +100,12 @@ private:
 // Checks the index against the open map file of `size` bytes (reading only).
 MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
                          LayoutDepth depth);
+// As LayoutDepth::Records, but reading only the records that a change of size
+// of the map at `at` bears on: the maps from there to the end of the file,
+// which move, and the one just before it, whose hot spots end where it
+// begins. The maps in front lie where they lay whatever the change.
+MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                            uint32_t at);
 // The same for the map file at the path; a missing file is an empty one.
 MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
                                LayoutDepth depth);

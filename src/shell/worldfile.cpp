@@ -243,12 +243,12 @@ bool FinishPendingWorld() {
     return true;
 }
 
-bool RemoveWorldTemporary(const char* name) {
+bool RemoveWorldTemporary(const char* name, bool flush) {
     const std::string path = WorldFile(name);
     if (!FileExists(path)) return true;
     if (!IsOwn(path) || platform::DosDelete(path) != platform::DosOk) return false;
     OwnFiles.erase(path);
-    platform::DosFlushDirectoryOf(path);
+    if (flush) platform::DosFlushDirectoryOf(path);
     return true;
 }
 
@@ -269,7 +269,8 @@ bool SettleMapJournal() {
     OwnFiles.insert(path);
     // Kept for the next attempt when the map file cannot be put back now.
     if (state == JournalState::BeforeIndex && !UndoMapJournal(path, WorldFile("VMAP.DAT"))) return false;
-    return RemoveWorldTemporary(MapJournalName);
+    // A journal of a finished shift that comes back is only taken away again.
+    return RemoveWorldTemporary(MapJournalName, state != JournalState::AfterIndex);
 }
 
 void RecoverWorldFiles() {

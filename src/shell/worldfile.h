@@ -77,9 +77,10 @@ bool PutMovedMapFileInPlace();
 // file first: a moved map file left alone is never taken for a finished save.
 void RemoveMovedFiles();
 
-// Removes a file of that name that this run created, and flushes the
-// directory; true when it is gone.
-bool RemoveWorldTemporary(const char* name);
+// Removes a file of that name that this run created; true when it is gone.
+// With `flush` the directory is flushed after it, for a file whose coming back
+// after a power cut would be acted on.
+bool RemoveWorldTemporary(const char* name, bool flush = true);
 // Settles the journal of a shift in place that a save left: finished or taken
 // back where it proves which, else kept under a name of its own with a box.
 // True when no journal is left; a map file that needs one is written only then.
