@@ -279,15 +279,16 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
         ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
     }
-    // The old map file is held open until it has been replaced: the space it
-    // takes is then given back after the save rather than during it.
-    platform::DosCloseInBackground(map);
     // From here the new map file is in place; the index in memory follows it.
     MapIndex.swap(moved);
     CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
     }
+    // The old map file is held open until both files have been replaced and
+    // the directory flushed: the space it takes is then given back after the
+    // save, and no flush of the save waits for it.
+    platform::DosCloseInBackground(map);
     return true;
 }
 

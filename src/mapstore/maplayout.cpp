@@ -110,8 +110,8 @@ struct RecordCheck {
             return false;
         }
         int16_t count = 0;
-        if (!ReadAt(Map, place.Offset + static_cast<uint32_t>(offsetof(MapRecord, HotSpotCount)), &count,
-                    sizeof count)) {
+        if (platform::DosReadAt(Map, place.Offset + static_cast<uint32_t>(offsetof(MapRecord, HotSpotCount)), &count,
+                                sizeof count) != DosOk) {
             Findings.push_back(LayoutFinding{LayoutFault::Unreadable, place.Number, place.Offset, 0, 0});
             return false;
         }

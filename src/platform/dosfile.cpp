@@ -202,6 +202,19 @@ int DosWrite(DosFile& file, const void* buffer, uint32_t count) {
     return DosOk;
 }
 
+int DosReadAt(DosFile& file, uint32_t position, void* buffer, uint32_t count) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    auto* out = static_cast<char*>(buffer);
+    uint32_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(file.Handle, out + got, count - got, static_cast<off_t>(position) + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return DosDiskReadError;
+        got += static_cast<uint32_t>(n);
+    }
+    return DosOk;
+}
+
 int DosSeek(DosFile& file, uint32_t position) {
     if (!file.IsOpen()) return DosInvalidHandle;
     return ::lseek(file.Handle, static_cast<off_t>(position), SEEK_SET) < 0 ? DosDiskReadError

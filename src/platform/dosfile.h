@@ -40,6 +40,10 @@ int DosRead(DosFile& file, void* buffer, uint32_t count, uint32_t& got);
 int DosReadExact(DosFile& file, void* buffer, uint32_t count);
 // Writes all count bytes; a short write is DosDiskWriteError.
 int DosWrite(DosFile& file, const void* buffer, uint32_t count);
+// Reads exactly count bytes from the position without moving the file's own
+// position: one call where a seek and a read would be two. A short read is
+// DosDiskReadError.
+int DosReadAt(DosFile& file, uint32_t position, void* buffer, uint32_t count);
 int DosSeek(DosFile& file, uint32_t position);
 int DosTell(DosFile& file, uint32_t& position);
 int DosFileSize(DosFile& file, uint32_t& size);
