@@ -162,3 +162,35 @@ TEST_F(DosFiles, FlushOfADirectoryTellsWhetherItWasDone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read at a position leaves the file's own position where it was; a read
+// that would run past the end is an error.
+TEST_F(DosFiles, ReadAtAPositionLeavesTheFilePositionAlone) {
+    WriteFileBytes(Dir / "r.bin", {10, 11, 12, 13, 14});
+    DosFile f;
+    ASSERT_EQ(DosOpen("r.bin", OpenMode::ReadOnly, f), DosOk);
+    ASSERT_EQ(DosSeek(f, 1), DosOk);
+    const struct {
+        uint32_t At, Count;
+        int Result;
+        std::vector<uint8_t> Bytes;
+    } cases[] = {
+        {0, 2, DosOk, {10, 11}},
+        {3, 2, DosOk, {13, 14}},
+        {4, 2, DosDiskReadError, {}},
+        {5, 1, DosDiskReadError, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> got(c.Count);
+        EXPECT_EQ(DosReadAt(f, c.At, got.data(), c.Count), c.Result) << c.At;
+        if (c.Result == DosOk) EXPECT_EQ(got, c.Bytes) << c.At;
+        uint32_t position = 0;
+        ASSERT_EQ(DosTell(f, position), DosOk);
+        EXPECT_EQ(position, 1u) << c.At;
+    }
+    DosClose(f);
+}
+
+}  // namespace
