@@ -185,7 +185,9 @@ TEST_F(DosFiles, ReadAtAPositionLeavesTheFilePositionAlone) {
     for (const auto& c : cases) {
         std::vector<uint8_t> got(c.Count);
         EXPECT_EQ(DosReadAt(f, c.At, got.data(), c.Count), c.Result) << c.At;
-        if (c.Result == DosOk) EXPECT_EQ(got, c.Bytes) << c.At;
+        if (c.Result == DosOk) {
+            EXPECT_EQ(got, c.Bytes) << c.At;
+        }
         uint32_t position = 0;
         ASSERT_EQ(DosTell(f, position), DosOk);
         EXPECT_EQ(position, 1u) << c.At;
