@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <string>
@@ -17,16 +19,15 @@
 #include "shell/config.h"
 #include "shell/globals.h"
 #include "shell/worldfile.h"
+#include "least_bytes.h"
+#include "platform/video.h"
 #include "terminal_session.h"
 
 namespace {
 
 constexpr uint16_t KeyRight = 0x4D00;
 constexpr uint16_t KeyEsc = 0x011B;
-constexpr int StepsPerPass = 160;
-// Per row: a cursor move (about 8 bytes), a delete-character sequence (4), a
-// colour (up to 20) and the new cell's glyph (3); and the cursor put back.
-constexpr double LeastBytesPerSidewaysStep = 20 * (8 + 4 + 20 + 3) + 10;  // from grid column 80 to column 240, every one a scroll
+constexpr int StepsPerPass = 160;  // from grid column 80 to column 240, every one a scroll
 
 // A world of 14,400 maps in a temporary directory; the map file is sparse, so
 // every record reads as a blank one without 115 MB being written.
@@ -96,8 +97,9 @@ void BM_AerialScrollStepWithMapNames(benchmark::State& state) { ScrollingSteps(s
 // in at its right end. The marks have three colours in turn, as an author's
 // world has them. The least a writer needs for such a step, with the
 // terminal's own delete-character sequence, is a cursor move, the sequence and
-// the new cell for each of the 20 rows: about 1 KB (the reference of
-// ratio_to_least).
+// the new cell for each of the 20 rows, and the change of the position
+// shown: least_per_step, computed from the screens shown (see least_bytes.h),
+// the reference of ratio_to_least.
 void BM_AerialStepBytesThroughTerminal(benchmark::State& state) {
     TerminalSession terminal;
     if (!terminal.Start()) {
@@ -106,10 +108,21 @@ void BM_AerialStepBytesThroughTerminal(benchmark::State& state) {
     }
     FullWorld world(&terminal);
     Config.ShowMapNames = 0;
-    double steps = 0, bytes = 0;
+    double steps = 0, bytes = 0, least = 0;
+    std::array<uint8_t, platform::VideoBytes> shown{};
+    bool counting = false;
+    LeastBytes reference;
+    terminal.Watch([&](const platform::ScreenState& screen) {
+        const bool cursorShown = screen.CursorFirstLine <= screen.CursorLastLine;
+        const double bytesNeeded =
+            reference.For(shown.data(), screen.Cells, screen.CursorRow, screen.CursorColumn, cursorShown);
+        if (counting) least += bytesNeeded;
+        std::memcpy(shown.data(), screen.Cells, shown.size());
+    });
     for (auto _ : state) {
         AerialViewState view = world.AtRightEdge();
         platform::PresentScreen();  // the view as it stands is not counted
+        counting = true;
         const long before = terminal.Sent();
         // One key at a time, as an author presses them: keys that are already
         // waiting would be taken before the screen is shown.
@@ -122,12 +135,15 @@ void BM_AerialStepBytesThroughTerminal(benchmark::State& state) {
         });
         benchmark::DoNotOptimize(AerialView(1, 1, 80, 20, view));
         typist.join();
+        counting = false;
         bytes += static_cast<double>(terminal.Sent() - before);
         steps += StepsPerPass;
     }
+    terminal.Watch(nullptr);
     const double perStep = bytes / (steps > 0 ? steps : 1);
     state.counters["bytes_per_step"] = perStep;
-    state.counters["ratio_to_least"] = perStep / LeastBytesPerSidewaysStep;
+    state.counters["least_per_step"] = least / (steps > 0 ? steps : 1);
+    state.counters["ratio_to_least"] = bytes / (least > 0 ? least : 1);
 }
 BENCHMARK(BM_AerialStepBytesThroughTerminal)->Iterations(3)->Unit(benchmark::kMillisecond);
 void BM_AerialScrollStepWithoutMapNames(benchmark::State& state) { ScrollingSteps(state, false); }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include "platform/terminal/terminal.h"
 #include "shell/globals.h"
 #include "shell/worldfile.h"
+#include "least_bytes.h"
+#include "platform/video.h"
 #include "terminal_session.h"
 
 namespace {
@@ -85,7 +88,17 @@ void TerminalBytesPerTypedCharacter(benchmark::State& bench, bool newColour) {
     }
     EditorState state;
     OpenBlankMap(state);
+    // The least every screen shown needs, from the one before it (see least_bytes.h).
+    std::array<uint8_t, platform::VideoBytes> shown{};
+    double least = 0;
+    LeastBytes reference;
+    terminal.Watch([&](const platform::ScreenState& screen) {
+        least += reference.For(shown.data(), screen.Cells, screen.CursorRow, screen.CursorColumn,
+                               screen.CursorFirstLine <= screen.CursorLastLine);
+        std::memcpy(shown.data(), screen.Cells, shown.size());
+    });
     platform::PresentScreen();  // the first full picture is not counted
+    least = 0;
     const EditRect rect{1, 1, 80, 20};
     double keysTyped = 0;
     double bytesSent = 0;
@@ -104,8 +117,11 @@ void TerminalBytesPerTypedCharacter(benchmark::State& bench, bool newColour) {
         keysTyped += 1;
         if (state.CursorColumn == rect.X2) state.CursorColumn = rect.X1;
     }
+    terminal.Watch(nullptr);
     const double perKey = bytesSent / (keysTyped > 0 ? keysTyped : 1);
     bench.counters["bytes_per_key"] = perKey;
+    bench.counters["least_per_key"] = least / (keysTyped > 0 ? keysTyped : 1);
+    bench.counters["ratio_to_least"] = bytesSent / (least > 0 ? least : 1);
     // Against the goal of at most 100 bytes for a typed character.
     bench.counters["ratio_to_goal"] = perKey / 100.0;
 }

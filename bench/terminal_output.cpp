@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "least_bytes.h"
 #include "platform/screenwriter.h"
 
 namespace {
@@ -138,6 +139,75 @@ void ScreenScrolledByOneRow(benchmark::State& state) {
     Report(state, static_cast<double>(sent) / static_cast<double>(scrolls), least);
 }
 BENCHMARK(ScreenScrolledByOneRow);
+
+// xterm's description: a one-cell delete, counted deletes and inserts, insert mode.
+platform::RowShifts XtermShifts() {
+    platform::RowShifts shifts;
+    for (int count = 1; count <= platform::LongestShift; ++count) {
+        shifts.Delete[static_cast<size_t>(count)] = count == 1 ? "\x1b[P" : "\x1b[" + std::to_string(count) + "P";
+        shifts.Insert[static_cast<size_t>(count)] = "\x1b[" + std::to_string(count) + "@";
+    }
+    shifts.InsertModeOn = "\x1b[4h";
+    shifts.InsertModeOff = "\x1b[4l";
+    return shifts;
+}
+
+// The aerial view as it looks: 20 rows of marks in three colours, the
+// position on row 21, the title on row 23, the cursor on the mark at the
+// right edge.
+Cells AerialScreen(int leftColumn) {
+    Cells cells{};
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) Set(cells, column, row, ' ', 0x0F);
+    }
+    constexpr std::array<uint8_t, 3> markers = {0x0A, 0x0C, 0x0E};
+    for (int row = 1; row <= 20; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const int number = (row + 19) * 240 + leftColumn + column - 1;
+            Set(cells, column, row, 0xB0, markers[static_cast<size_t>(number % 3)]);
+        }
+    }
+    const std::string position = " Loc: (Map " + std::to_string(29 * 240 + leftColumn + 79) + ")";
+    for (int column = 1; column <= 80; ++column) {
+        const size_t at = static_cast<size_t>(column - 1);
+        Set(cells, column, 21, at < position.size() ? static_cast<uint8_t>(position[at]) : ' ', 0x1F);
+    }
+    return cells;
+}
+
+// One sideways step of the aerial view after another, with xterm's
+// character delete: every row of marks moves one cell and the position
+// changes. The least is computed from the two screens (see least_bytes.h).
+void AerialViewSidewaysStep(benchmark::State& state) {
+    ScreenWriter writer{TerminalTraits{}};
+    writer.UseRowShifts(XtermShifts());
+    LeastBytes reference;
+    std::string out;
+    Cells before = AerialScreen(1);
+    writer.Render(StateOf(before, 80, 10), out);
+    reference.For(before.data(), before.data(), 10, 80, true);
+    double sent = 0, least = 0;
+    int left = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (left == 161) {  // at the grid's edge: back to the start, not counted
+            left = 1;
+            const Cells start = AerialScreen(left);
+            writer.Render(StateOf(start, 80, 10), out);
+            reference.For(before.data(), start.data(), 10, 80, true);
+            before = start;
+        }
+        const Cells after = AerialScreen(++left);
+        least += reference.For(before.data(), after.data(), 10, 80, true);
+        out.clear();
+        state.ResumeTiming();
+        writer.Render(StateOf(after, 80, 10), out);
+        sent += static_cast<double>(out.size());
+        before = after;
+    }
+    Report(state, sent / static_cast<double>(state.iterations()), least / static_cast<double>(state.iterations()));
+}
+BENCHMARK(AerialViewSidewaysStep);
 
 }  // namespace
 

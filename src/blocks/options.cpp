@@ -9,6 +9,7 @@
 #include "editor/status.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/mouse.h"
 #include "shell/help.h"
 #include "toolkit/keycodes.h"
 #include "toolkit/lineedit.h"
@@ -36,12 +37,13 @@ struct Block {
 uint8_t UpperChar(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
 // One menu key, upper-cased; Tab shows the mode's help and reads again. An
-// extended key is taken whole and answers 0, which no option has.
+// extended key is taken whole and answers 0, which no option has. The mouse
+// is no key here: a click would otherwise drop the marked block.
 uint8_t ReadMenuKey() {
     for (;;) {
         const uint8_t key = ReadKeyChar();
         if (key == 0) {
-            ReadKeyChar();
+            if (ReadKeyChar() == platform::MouseScan) continue;
             return 0;
         }
         if (key != CharTab) return UpperChar(key);
@@ -70,9 +72,12 @@ uint8_t NewBackground(const Block& block, uint8_t a) {
     return static_cast<uint8_t>((16 * block.Background + a % 16) % 256);
 }
 
+// Any key gives a character, but a mouse event is none to fill with.
 uint8_t ReadFillCharacter(const Block& block, const char* prompt) {
     ShowPrompt(prompt);
-    return KeyToChar(ReadKeyCode(), block.CharSet);
+    uint16_t key = ReadKeyCode();
+    while (key == platform::MouseKey) key = ReadKeyCode();
+    return KeyToChar(key, block.CharSet);
 }
 
 void FillCharacters(const Block& block, uint8_t character, bool inFillColour) {

@@ -1,5 +1,6 @@
 #include "blocks/place.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "editor/history.h"
 #include "editor/status.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "toolkit/keycodes.h"
 
 namespace {
@@ -133,6 +135,28 @@ bool MoveCopy(uint8_t scan, FloatingBlock& block, MapAreaStrips& background, con
     return true;
 }
 
+// A click in the window puts the copy's top-left cell there, or as near as
+// the whole copy still fits inside; it is a jump, so the map area goes back
+// first. Any other mouse event, or a click outside the window, is no move.
+void MoveCopyToClick(FloatingBlock& block, MapAreaStrips& background, const Window& win) {
+    const platform::MouseEvent& mouse = platform::LastMouseEvent();
+    if (!mouse.IsPlainClick() || mouse.Column < win.L || mouse.Column > win.R || mouse.Row < win.T ||
+        mouse.Row > win.B) {
+        return;
+    }
+    const int w = block.Picture.Width;
+    const int h = block.Picture.Height;
+    const int c1 = std::max<int>(std::min(mouse.Column, win.R - w + 1), win.L);
+    const int r1 = std::max<int>(std::min(mouse.Row, win.B - h + 1), win.T);
+    if (c1 == block.C1 && r1 == block.R1) return;
+    background.PutAllBack();
+    block.C1 = static_cast<uint8_t>(c1);
+    block.R1 = static_cast<uint8_t>(r1);
+    block.C2 = static_cast<uint8_t>(c1 + w - 1);
+    block.R2 = static_cast<uint8_t>(r1 + h - 1);
+    DrawCopy(block);
+}
+
 // The copy at its present place becomes part of the background, on the
 // screen and in the grids, and keeps floating.
 void Stamp(FloatingBlock& block, MapAreaStrips& background) {
@@ -156,6 +180,10 @@ void LooksOfMapArea(const ScreenRegion& area, CellLooks& looks) {
 }
 
 Outcome ActOnKey(uint16_t key, FloatingBlock& block, MapAreaStrips& background, const Window& win) {
+    if (key == platform::MouseKey) {
+        MoveCopyToClick(block, background, win);
+        return Outcome::Floating;
+    }
     if (MoveCopy(static_cast<uint8_t>(key >> 8), block, background, win)) return Outcome::Floating;
     switch (key) {
     case KeyFlipAcross: FlipBlock(block, false, false); break;

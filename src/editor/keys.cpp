@@ -216,7 +216,10 @@ bool HandleEditingKey(uint16_t key, bool isTemplate, EditorState& s, const EditR
     } else if (key == KeyAltC) {
         RunExternal(MapScriptCompiler, HotSpotGrid(s.CursorColumn, s.CursorRow).Command.Get(), true);
     } else if (key == KeyAltL) {
-        RunExternal(TextEditorProgram(), WorldDir + "MAPS.KRS", false);
+        // Named through the world's placeholder, which is filled in after the
+        // name is cut: a directory called here with a blank or "#" in it, or a
+        // long one, still gives the world's own MAPS.KRS.
+        RunExternal(TextEditorProgram(), "*3MAPS.KRS", false);
     } else if (key == KeyAltG) {
         if (!isTemplate) JumpToMapByNumber(s, rect);
     } else if (ScanOf(key) == ScanDelete) {
@@ -255,13 +258,7 @@ bool HandleHistoryKey(uint16_t key, EditorState& s) {
 
 // A click in the rectangle puts the cursor on the cell; any other mouse
 // event (elsewhere, another button, the wheel) is no command.
-void HandleMouse(EditorState& s, const EditRect& rect) {
-    const platform::MouseEvent& mouse = platform::LastMouseEvent();
-    if (!mouse.IsPlainClick()) return;
-    if (mouse.Column < rect.X1 || mouse.Column > rect.X2 || mouse.Row < rect.Y1 || mouse.Row > rect.Y2) return;
-    s.CursorColumn = static_cast<uint8_t>(mouse.Column);
-    s.CursorRow = static_cast<uint8_t>(mouse.Row);
-}
+void HandleMouse(EditorState& s, const EditRect& rect) { ClickedCell(rect, s.CursorColumn, s.CursorRow); }
 
 bool IsMapModeKey(uint16_t key) {
     switch (key) {
@@ -271,6 +268,15 @@ bool IsMapModeKey(uint16_t key) {
 }
 
 }  // namespace
+
+bool ClickedCell(const EditRect& rect, uint8_t& column, uint8_t& row) {
+    const platform::MouseEvent& mouse = platform::LastMouseEvent();
+    if (!mouse.IsPlainClick()) return false;
+    if (mouse.Column < rect.X1 || mouse.Column > rect.X2 || mouse.Row < rect.Y1 || mouse.Row > rect.Y2) return false;
+    column = static_cast<uint8_t>(mouse.Column);
+    row = static_cast<uint8_t>(mouse.Row);
+    return true;
+}
 
 void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect& rect) {
     // The arrows cover cells that most commands read or move; they are drawn

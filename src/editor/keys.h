@@ -22,6 +22,10 @@ struct EditorState {
 
 void HandleKey(uint16_t key, bool isTemplate, EditorState& state, const EditRect& rect);
 
+// The cell of the last mouse event, when it was a plain click within the
+// rectangle; the modes over the map window put their cursor there.
+bool ClickedCell(const EditRect& rect, uint8_t& column, uint8_t& row);
+
 // Removes the cell from its row: the cells behind it up to the right edge move
 // one to the left with their grid entries; the right edge becomes a blank in
 // 0Fh with empty grid entries.

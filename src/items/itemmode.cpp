@@ -5,11 +5,13 @@
 #include "blocks/select.h"
 #include "editor/grids.h"
 #include "editor/history.h"
+#include "editor/keys.h"
 #include "editor/modes.h"
 #include "editor/status.h"
 #include "items/itemeditor.h"
 #include "items/itemfile.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "shell/config.h"
 #include "shell/help.h"
 #include "spots/cellsnapshot.h"
@@ -154,11 +156,29 @@ void MoveByArrow(const Picker& p, uint8_t scan) {
     if (scan == ScanUpKey && CurItem > ItemsPerRow) MovePickerCursor(CurItem - ItemsPerRow);
 }
 
+// The item whose slot a plain click fell on (its symbol or the cursor's
+// marks either side), or 0 when it fell between the rows or past the last item.
+uint16_t ItemClicked(const Picker& p, const platform::MouseEvent& mouse) {
+    const int firstColumn = ItemSlot(1).Column - 1, firstRow = ItemSlot(1).Row;
+    if (!mouse.IsPlainClick() || mouse.Column < firstColumn || mouse.Row < firstRow) return 0;
+    const int column = (mouse.Column - firstColumn) / 3, line = (mouse.Row - firstRow) / 2;
+    if ((mouse.Row - firstRow) % 2 != 0 || column >= ItemsPerRow || line >= MaxItems / ItemsPerRow) return 0;
+    const int number = line * ItemsPerRow + column + 1;
+    return number <= p.Count ? static_cast<uint16_t>(number) : 0;
+}
+
+void MoveByClick(const Picker& p) {
+    const uint16_t clicked = ItemClicked(p, platform::LastMouseEvent());
+    if (clicked != 0 && clicked != CurItem) MovePickerCursor(clicked);
+}
+
 uint16_t RunPicker(Picker& p) {
     for (;;) {
         const PickerKey key = ReadPickerKey();
         if (key.Char == 0) {
-            if (key.Scan == ScanDelKey) {
+            if (key.Scan == platform::MouseScan) {
+                MoveByClick(p);
+            } else if (key.Scan == ScanDelKey) {
                 DeletePickedItem(p);
             } else {
                 MoveByArrow(p, key.Scan);
@@ -259,9 +279,12 @@ void BlockOfItems(const ItemModeState& s, uint8_t c1, uint8_t r1, uint8_t c2, ui
 }
 
 // Tab shows the help of the block mode; the first other key, upper-cased.
+// The mouse is no key here: a click would otherwise drop the marked block.
 uint8_t ReadBlockChoice() {
     for (;;) {
-        uint8_t choice = CharOf(ReadKeyCode());
+        const uint16_t key = ReadKeyCode();
+        if (key == platform::MouseKey) continue;
+        uint8_t choice = CharOf(key);
         if (choice >= 'a' && choice <= 'z') choice = static_cast<uint8_t>(choice - 'a' + 'A');
         if (choice != CharTab) return choice;
         ShowHelp();
@@ -330,6 +353,10 @@ void PlaceChosenItem(ItemModeState& s) {
 }
 
 void ActOnModeKey(ItemModeState& s, uint16_t key) {
+    if (key == platform::MouseKey) {
+        ClickedCell(s.Rect, s.C, s.R);
+        return;
+    }
     if (key == KeyTab) {
         ShowHelp();
         return;

@@ -47,6 +47,7 @@ int FromErrno(int error) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP:
     case EEXIST: return DosAccessDenied;
     case EMFILE:
     case ENFILE: return DosTooManyOpenFiles;
@@ -157,9 +158,12 @@ int DosOpen(const std::string& path, OpenMode mode, DosFile& file) {
                            file);
 }
 
+// A link under the name is not followed: emptying the file would otherwise
+// empty whatever it points at, anywhere, before it could be looked at (a world
+// folder from elsewhere may hold a link under the name of a temporary file).
 int DosCreate(const std::string& path, DosFile& file) {
     if (!MutationAllowed()) return DosDiskWriteError;
-    return OpenRegularFile(ResolveCase(path), O_RDWR | O_CREAT | O_TRUNC, file);
+    return OpenRegularFile(ResolveCase(path), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, file);
 }
 
 int DosRead(DosFile& file, void* buffer, uint32_t count, uint32_t& got) {

@@ -9,5 +9,10 @@ namespace platform {
 // separator; the installation's program directory when the system cannot tell,
 // or an empty text when neither is known.
 std::string ProgramDirectory();
+// The folder of the files installed with the program (help file, sample
+// world), found from the program's own folder; empty when that is unknown.
+std::string DataDirectory();
+// The folder of the installed user's guide, found the same way.
+std::string DocDirectory();
 
 }  // namespace platform

@@ -130,6 +130,13 @@ std::string ScreenWriter::MoveBytes(int row, int column) const {
         if (column == CursorColumn - 1) consider("\b");
         if (column < CursorColumn) consider(relative(CursorColumn - column, 'D'));
     }
+    // To the start of the next row, wherever the cursor stands in its own row
+    // (even unknown, after the last column); never from the bottom row, where a
+    // line feed would scroll. At column 1 a terminal that adds a carriage
+    // return to each line feed goes to the same place.
+    if (column == 1 && CursorRow > 0 && row == CursorRow + 1 && CursorRow < Traits.Rows) {
+        consider(CursorColumn == 1 ? "\n" : "\r\n");
+    }
     if (column == CursorColumn && CursorRow > 0) {
         if (row > CursorRow) consider(relative(row - CursorRow, 'B'));
         if (row < CursorRow) consider(relative(CursorRow - row, 'A'));
@@ -309,6 +316,212 @@ void ScreenWriter::DrawRow(int row, const uint8_t* cells, bool blink, std::strin
     }
 }
 
+// A row whose cells moved sideways is drawn both ways, moving its cells with
+// the terminal's character delete and insert and drawing it as it is; the
+// fewer bytes win.
+void ScreenWriter::DrawRowShiftingWhereCheaper(int row, const uint8_t* cells, bool blink, std::string& out) {
+    Shift shift;
+    if (!FindShift(row, cells, shift)) {
+        DrawRow(row, cells, blink, out);
+        return;
+    }
+    const RowSnapshot before = SnapshotOf(row);
+    std::string drawn;
+    DrawRow(row, cells, blink, drawn);
+    const RowSnapshot afterDrawing = SnapshotOf(row);
+    RestoreRow(row, before);
+    std::string shifted;
+    ApplyShift(row, shift, cells, blink, shifted);
+    DrawRow(row, cells, blink, shifted);
+    if (shifted.size() < drawn.size()) {
+        out += shifted;
+        return;
+    }
+    RestoreRow(row, afterDrawing);
+    out += drawn;
+}
+
+// The shift that puts the most cells of the row right, if any does.
+bool ScreenWriter::FindShift(int row, const uint8_t* cells, Shift& best) const {
+    const bool anyWay = !Shifts.Delete[1].empty() || !Shifts.Insert[1].empty() || !Shifts.InsertModeOn.empty();
+    if (!anyWay || RowShown(row, cells, row)) return false;
+    int bestGain = 0;
+    for (int count = 1; count <= LongestShift; ++count) {
+        for (bool left : {true, false}) {
+            Shift span;
+            const int gain = SpanOfShift(row, cells, count, left, span);
+            if (gain > bestGain && CanShift(span)) {
+                bestGain = gain;
+                best = span;
+            }
+        }
+    }
+    return bestGain > 0;
+}
+
+// The longest stretch of the row where moving the shown cells by `count`
+// puts more of them right than it makes wrong, and how many more, less the
+// right ones that the cells coming in replace.
+int ScreenWriter::SpanOfShift(int row, const uint8_t* cells, int count, bool left, Shift& span) const {
+    const int from = left ? 1 : count + 1;
+    const int to = left ? ScreenColumns - count : ScreenColumns;
+    const int step = left ? count : -count;
+    int sum = 0, start = 0, bestSum = 0, bestStart = 0, bestEnd = 0;
+    for (int column = from; column <= to; ++column) {
+        const int source = CellIndex(row, column + step);
+        const auto at = static_cast<size_t>(source) * 2;
+        const int wanted = CellIndex(row, column) * 2;
+        const bool moved = Known[static_cast<size_t>(source)] && Shown[at] == cells[wanted] &&
+                           Shown[at + 1] == cells[wanted + 1];
+        const int gain = (moved ? 1 : 0) - (CellShown(CellIndex(row, column), cells) ? 1 : 0);
+        if (start == 0 && gain <= 0) continue;  // a stretch starts where a cell comes right
+        if (start == 0) start = column;
+        sum += gain;
+        if (sum < 0) {
+            sum = 0;
+            start = 0;
+            continue;
+        }
+        // Cells that change nothing either way still lengthen the stretch, which
+        // may then reach the row's end and need one sequence less.
+        if (sum > bestSum || (sum == bestSum && start == bestStart)) {
+            bestSum = sum;
+            bestStart = start;
+            bestEnd = column;
+        }
+    }
+    if (bestSum == 0) return 0;
+    span.Count = count;
+    span.Left = left;
+    span.First = left ? bestStart : bestStart - count;
+    span.Last = left ? bestEnd + count : bestEnd;
+    const int entering = left ? span.Last - count + 1 : span.First;
+    int lost = 0;
+    for (int column = entering; column < entering + count; ++column) {
+        if (CellShown(CellIndex(row, column), cells)) ++lost;
+    }
+    return bestSum - lost;
+}
+
+bool ScreenWriter::CanInsert(int count) const {
+    return !Shifts.Insert[static_cast<size_t>(count)].empty() ||
+           (!Shifts.InsertModeOn.empty() && !Shifts.InsertModeOff.empty());
+}
+
+// A span reaching the terminal's right edge needs one sequence; any other
+// needs both, so that the cells to its right stay where they are.
+bool ScreenWriter::CanShift(const Shift& shift) const {
+    const bool toEdge = shift.Last == Traits.Columns;
+    const bool deletes = shift.Left || !toEdge;
+    const bool inserts = !shift.Left || !toEdge;
+    return (!deletes || !Shifts.Delete[static_cast<size_t>(shift.Count)].empty()) &&
+           (!inserts || CanInsert(shift.Count));
+}
+
+// Deleting comes first: inserting first would push the cells at the
+// terminal's right edge out of the row.
+void ScreenWriter::ApplyShift(int row, const Shift& shift, const uint8_t* cells, bool blink, std::string& out) {
+    const std::string& deletion = Shifts.Delete[static_cast<size_t>(shift.Count)];
+    const bool toEdge = shift.Last == Traits.Columns;
+    if (shift.Left) {
+        const int entering = shift.Last - shift.Count + 1;
+        MoveTo(row, shift.First, out);
+        const bool blanksRight = toEdge && PenForBlanks(row, entering, shift.Count, cells, blink, out);
+        out += deletion;
+        MoveShownCells(row, shift);
+        if (toEdge) {
+            MarkEntering(row, entering, shift.Count, cells, blanksRight);
+        } else {
+            InsertCells(row, entering, shift.Count, cells, blink, out);
+        }
+        return;
+    }
+    if (!toEdge) {
+        MoveTo(row, shift.Last - shift.Count + 1, out);
+        out += deletion;
+    }
+    MoveShownCells(row, shift);
+    InsertCells(row, shift.First, shift.Count, cells, blink, out);
+}
+
+void ScreenWriter::MoveShownCells(int row, const Shift& shift) {
+    auto copy = [this, row](int to, int from) {
+        const auto target = static_cast<size_t>(CellIndex(row, to));
+        const auto source = static_cast<size_t>(CellIndex(row, from));
+        Shown[target * 2] = Shown[source * 2];
+        Shown[target * 2 + 1] = Shown[source * 2 + 1];
+        Known[target] = Known[source];
+    };
+    if (shift.Left) {
+        for (int column = shift.First; column <= shift.Last - shift.Count; ++column) copy(column, column + shift.Count);
+    } else {
+        for (int column = shift.Last; column >= shift.First + shift.Count; --column) copy(column, column - shift.Count);
+    }
+}
+
+// Opens up `count` cells at the column: blank ones by the insert sequence,
+// else the wanted cells themselves written in insert mode.
+void ScreenWriter::InsertCells(int row, int column, int count, const uint8_t* cells, bool blink, std::string& out) {
+    MoveTo(row, column, out);
+    const std::string& insertion = Shifts.Insert[static_cast<size_t>(count)];
+    if (!insertion.empty()) {
+        const bool blanksRight = PenForBlanks(row, column, count, cells, blink, out);
+        out += insertion;
+        MarkEntering(row, column, count, cells, blanksRight);
+        return;
+    }
+    out += Shifts.InsertModeOn;
+    for (int at = column; at < column + count; ++at) WriteCell(row, at, cells, blink, out);
+    out += Shifts.InsertModeOff;
+}
+
+// The cells a delete or insert brings in take the current background where
+// the terminal erases in it: when blanks in one colour are wanted there, the
+// pen is set to that colour first and they need nothing more.
+bool ScreenWriter::PenForBlanks(int row, int column, int count, const uint8_t* cells, bool blink, std::string& out) {
+    if (!Traits.BackColourErase) return false;
+    const int first = CellIndex(row, column);
+    const uint8_t attribute = cells[first * 2 + 1];
+    for (int at = first; at < first + count; ++at) {
+        if (!IsBlank(cells[at * 2]) || cells[at * 2 + 1] != attribute) return false;
+    }
+    const Pen pen = PenOf(' ', attribute, blink);
+    if (pen.Reverse || pen.Underline) return false;
+    SetPen(pen, out);
+    return true;
+}
+
+void ScreenWriter::MarkEntering(int row, int column, int count, const uint8_t* cells, bool known) {
+    for (int at = CellIndex(row, column); at < CellIndex(row, column) + count; ++at) {
+        const auto index = static_cast<size_t>(at);
+        Shown[index * 2] = cells[index * 2];
+        Shown[index * 2 + 1] = cells[index * 2 + 1];
+        Known[index] = known;
+    }
+}
+
+ScreenWriter::RowSnapshot ScreenWriter::SnapshotOf(int row) const {
+    RowSnapshot snapshot;
+    const auto start = static_cast<size_t>(CellIndex(row, 1));
+    std::memcpy(snapshot.Cells.data(), Shown.data() + start * 2, snapshot.Cells.size());
+    std::copy_n(Known.begin() + static_cast<std::ptrdiff_t>(start), ScreenColumns, snapshot.Known.begin());
+    snapshot.CursorRow = CursorRow;
+    snapshot.CursorColumn = CursorColumn;
+    snapshot.Current = Current;
+    snapshot.PenKnown = PenKnown;
+    return snapshot;
+}
+
+void ScreenWriter::RestoreRow(int row, const RowSnapshot& snapshot) {
+    const auto start = static_cast<size_t>(CellIndex(row, 1));
+    std::memcpy(Shown.data() + start * 2, snapshot.Cells.data(), snapshot.Cells.size());
+    std::copy_n(snapshot.Known.begin(), ScreenColumns, Known.begin() + static_cast<std::ptrdiff_t>(start));
+    CursorRow = snapshot.CursorRow;
+    CursorColumn = snapshot.CursorColumn;
+    Current = snapshot.Current;
+    PenKnown = snapshot.PenKnown;
+}
+
 bool ScreenWriter::CursorVisibleIn(const ScreenState& screen) const {
     const bool onScreen = screen.CursorColumn >= 1 && screen.CursorColumn <= ScreenColumns &&
                           screen.CursorRow >= 1 && screen.CursorRow <= ScreenRows;
@@ -362,7 +575,7 @@ void ScreenWriter::Render(const ScreenState& screen, std::string& out) {
     } else {
         ScrollWhereRowsMoved(cells, blink, out);
     }
-    for (int row = 1; row <= RowsShown(); ++row) DrawRow(row, cells, blink, out);
+    for (int row = 1; row <= RowsShown(); ++row) DrawRowShiftingWhereCheaper(row, cells, blink, out);
     ShowCursor(screen, out);
 }
 

@@ -35,13 +35,21 @@ std::string CutName(const std::string& name) {
     return name.substr(0, KeptWithoutCut);
 }
 
+// A colon in the first part of a relative path is how a name of a place on
+// another machine begins ("scp://host/file", "host:file"), which editors
+// fetch with programs of their own.
+bool LooksRemote(const std::string& argument) {
+    return argument.find(':') < argument.find(platform::DirSeparator);
+}
+
 // A world file can hold any text: an argument that a child would read as an
-// option ("-x", or "+cmd" that some editors execute) is given as a path.
+// option ("-x", or "+cmd" that some editors execute) or as a place elsewhere
+// is given as the same file through the directory it starts from.
 std::string AsChildArgument(const std::string& argument) {
-    if (!argument.empty() && (argument.front() == '-' || argument.front() == '+')) {
-        return std::string(".") + platform::DirSeparator + argument;
-    }
-    return argument;
+    if (argument.empty()) return argument;
+    const std::string here = std::string(".") + platform::DirSeparator;
+    if (argument.front() == '-' || argument.front() == '+') return here + argument;
+    return LooksRemote(argument) ? here + argument : argument;
 }
 
 // The program's file on this system: DOS separators become the system's, the

@@ -41,15 +41,22 @@ struct TopicSpan {
     uint16_t End = 0;
 };
 
-// The help file in the current directory, or else the one installed beside the
-// program; empty when there is none.
-std::string FindHelpFile() {
-    if (FileExists(HelpFileName)) return HelpFileName;
-    std::string directory = platform::ProgramDirectory();
+std::string InFolder(std::string directory, const char* name) {
     if (directory.empty()) return {};
     if (directory.back() != platform::DirSeparator) directory += platform::DirSeparator;
-    std::string beside = directory + HelpFileName;
-    return FileExists(beside) ? beside : std::string{};
+    return directory + name;
+}
+
+// The help file in the current directory, or else the one beside the program,
+// or else the one installed in the program's data folder; empty when there is
+// none.
+std::string FindHelpFile() {
+    if (FileExists(HelpFileName)) return HelpFileName;
+    for (const std::string& path : {InFolder(platform::ProgramDirectory(), HelpFileName),
+                                    InFolder(platform::DataDirectory(), HelpFileName)}) {
+        if (!path.empty() && FileExists(path)) return path;
+    }
+    return {};
 }
 
 bool KeyMatches(const uint8_t* entry, std::string_view key) {

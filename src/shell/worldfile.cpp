@@ -145,12 +145,8 @@ bool ReadIndexOf(const std::string& path, std::list<MapIndexEntry>& index) {
     if (ReadWholeFile(path, bytes, MaxWorldFileBytes) != platform::DosOk || bytes.size() < HeaderBytes) {
         return false;
     }
-    for (size_t at = HeaderBytes; at + EntryBytes <= bytes.size(); at += EntryBytes) {
-        MapIndexEntry entry;
-        std::memcpy(&entry, bytes.data() + at, EntryBytes);
-        if (!AppendQuietly(index, entry)) return false;
-    }
-    return true;
+    uint32_t stray = 0;
+    return IndexOfWorldBytes(bytes, index, stray);
 }
 
 bool IndexFillsMapFile(const std::string& worldPath) {
@@ -183,14 +179,35 @@ bool MoveAside(const std::string& name, std::string& keptAs) {
     return false;
 }
 
+// Set while recovery tells its caller rather than the author.
+std::vector<LeftoverOutcome>* QuietOutcomes = nullptr;
+
 void KeepLeftover(const std::string& name) {
     std::string keptAs;
+    if (QuietOutcomes != nullptr) {
+        LeftoverOutcome outcome;
+        outcome.Name = name;
+        if (MoveAside(name, keptAs)) outcome.KeptAs = keptAs;
+        QuietOutcomes->push_back(outcome);
+        return;
+    }
     const std::string found = "Found " + name + ": no save of this world can be shown to have left it.";
     if (MoveAside(name, keptAs)) {
         ShowWarning(found, "It was kept as " + keptAs + "; VWORLD.DAT and VMAP.DAT are as they were.");
     } else {
         ShowWarning(found, "It could not be moved aside and was left as it is.");
     }
+}
+
+// What was made of the shift journal where it lies, for a quiet caller; the
+// author who opens the world needs no word of a save that was finished.
+void TellSettled(const std::string& what, bool stuck) {
+    if (QuietOutcomes == nullptr) return;
+    LeftoverOutcome outcome;
+    outcome.Name = MapJournalName;
+    outcome.Settled = what;
+    outcome.Stuck = stuck;
+    QuietOutcomes->push_back(outcome);
 }
 
 // A leftover of this run is removed; any other is kept under a name of its own.
@@ -219,6 +236,17 @@ void UpdateHasTemplate() {
         for (const TemplateCell& cell : column) differs = differs || !IsDefaultTemplateCell(cell);
     }
     WorldHeader.HasTemplate = differs ? 1 : 0;
+}
+
+bool IndexOfWorldBytes(const std::vector<uint8_t>& bytes, std::list<MapIndexEntry>& index, uint32_t& strayBytes) {
+    size_t at = HeaderBytes;
+    for (; at + EntryBytes <= bytes.size(); at += EntryBytes) {
+        MapIndexEntry entry;
+        std::memcpy(&entry, bytes.data() + at, EntryBytes);
+        if (!AppendQuietly(index, entry)) return false;
+    }
+    strayBytes = static_cast<uint32_t>(bytes.size() > at ? bytes.size() - at : 0);
+    return true;
 }
 
 std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index) {
@@ -268,24 +296,53 @@ bool SettleMapJournal() {
     }
     OwnFiles.insert(path);
     // Kept for the next attempt when the map file cannot be put back now.
-    if (state == JournalState::BeforeIndex && !UndoMapJournal(path, WorldFile("VMAP.DAT"))) return false;
+    if (state == JournalState::BeforeIndex && !UndoMapJournal(path, WorldFile("VMAP.DAT"))) {
+        TellSettled("VMAP.DAT could not be put back as VWORLD.DAT expects it; the journal is kept for the next try",
+                    true);
+        return false;
+    }
     // A journal of a finished shift that comes back is only taken away again.
-    return RemoveWorldTemporary(MapJournalName, state != JournalState::AfterIndex);
+    if (!RemoveWorldTemporary(MapJournalName, state != JournalState::AfterIndex)) {
+        TellSettled("could not be removed once the shift it describes was settled", true);
+        return false;
+    }
+    TellSettled(state == JournalState::BeforeIndex
+                    ? "the shift in place that was cut short was taken back: VMAP.DAT is as VWORLD.DAT expects it"
+                    : "the shift in place had finished; only its journal was left, and it was removed",
+                false);
+    return true;
+}
+
+bool MovedWorldFileIsWaiting() {
+    const std::string moved = WorldFile(MovedWorldName);
+    if (PendingHere()) return true;
+    return FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) && ProvesInterruptedSave();
 }
 
 void RecoverWorldFiles() {
     SettleMapJournal();
     const std::string moved = WorldFile(MovedWorldName);
-    if (!PendingHere() && FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) &&
-        ProvesInterruptedSave()) {
-        PendingWorldPath = moved;
-    }
+    if (!PendingHere() && MovedWorldFileIsWaiting()) PendingWorldPath = moved;
     // Kept for the next attempt when the rename cannot be done now.
-    FinishPendingWorld();
+    const bool waiting = PendingHere();
+    if (FinishPendingWorld() && waiting && QuietOutcomes != nullptr) {
+        LeftoverOutcome outcome;
+        outcome.Name = MovedWorldName;
+        outcome.Finished = true;
+        QuietOutcomes->push_back(outcome);
+    }
     // The world file goes first, and the map file only once it is gone.
     if (!PendingHere()) ClearLeftover(MovedWorldName);
     if (!FileExists(moved) || PendingHere()) ClearLeftover(MovedMapName);
     ClearLeftover(WorldTempName);
+}
+
+std::vector<LeftoverOutcome> RecoverWorldFilesQuietly() {
+    std::vector<LeftoverOutcome> outcomes;
+    QuietOutcomes = &outcomes;
+    RecoverWorldFiles();
+    QuietOutcomes = nullptr;
+    return outcomes;
 }
 
 int CreateWorldTemporary(const char* name, platform::DosFile& file) {

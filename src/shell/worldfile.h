@@ -99,6 +99,9 @@ void MapWindowSetByAuthor();
 void UpdateHasTemplate();
 // The index as the world file holds it.
 std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index);
+// The entries a world file's bytes hold behind the header, and how many bytes
+// lie behind the last whole one; false when memory for the entries runs out.
+bool IndexOfWorldBytes(const std::vector<uint8_t>& bytes, std::list<MapIndexEntry>& index, uint32_t& strayBytes);
 // Does the last rename of a moving save that was cut short; false when it
 // is still outstanding.
 bool FinishPendingWorld();
@@ -109,6 +112,21 @@ bool FinishPendingWorld();
 // world file's index does not. Every other leftover this run did not create is
 // kept under a new name of its own, and the author is told in a box.
 void RecoverWorldFiles();
+// What recovery did with one leftover, for a caller that tells it itself.
+struct LeftoverOutcome {
+    std::string Name;
+    bool Finished = false;  // the waiting world file, put in place as VWORLD.DAT
+    std::string KeptAs;     // the name it was moved aside to; empty when it could not be moved
+    // For the shift journal, which is acted on where it lies: what was made
+    // of it, or, with Stuck, why it is still there.
+    std::string Settled;
+    bool Stuck = false;
+};
+// RecoverWorldFiles without its boxes: what it did is given back instead.
+std::vector<LeftoverOutcome> RecoverWorldFilesQuietly();
+// True when the moved world file of the open world's folder is the last step
+// of a save cut short, still to be renamed: what RecoverWorldFiles decides.
+bool MovedWorldFileIsWaiting();
 // The world file that goes with VMAP.DAT after RecoverWorldFiles.
 std::string CurrentWorldFile();
 // False, with a warning, when the open world's file could not be read whole:

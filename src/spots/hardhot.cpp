@@ -6,8 +6,10 @@
 #include "blocks/select.h"
 #include "editor/grids.h"
 #include "editor/history.h"
+#include "editor/keys.h"
 #include "editor/status.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "shell/help.h"
 #include "spots/cellsnapshot.h"
 #include "toolkit/keycodes.h"
@@ -105,11 +107,14 @@ void SetBlockHardness(const SpotMode& m, const EditRect& block, bool hard) {
 }
 
 // A letter for the block; the scan code of an extended key is taken with it,
-// so that it is not read later as a typed character.
+// so that it is not read later as a typed character. The mouse is no key
+// here: a click would otherwise drop the marked block.
 uint8_t ReadOptionKey() {
-    const uint8_t character = ReadKeyChar();
-    if (character == 0) ReadKeyChar();
-    return static_cast<uint8_t>(UpperCase(std::string(1, static_cast<char>(character)))[0]);
+    for (;;) {
+        const uint8_t character = ReadKeyChar();
+        if (character == 0 && ReadKeyChar() == platform::MouseScan) continue;
+        return static_cast<uint8_t>(UpperCase(std::string(1, static_cast<char>(character)))[0]);
+    }
 }
 
 void ChooseBlockOption(const SpotMode& m, const EditRect& block) {
@@ -151,6 +156,10 @@ void EnterCommand(SpotMode& m) {
 
 // The rows of the key table that apply, in the table's order.
 void ActOnKey(uint16_t key, SpotMode& m) {
+    if (key == platform::MouseKey) {
+        ClickedCell(m.Window, m.Column, m.Row);
+        return;
+    }
     if (key == KeyTab) ShowHelp();
     MoveCursor(ScanOf(key), m);
     if (ScanOf(key) == ScanB) SpotBlock(m);

@@ -2,8 +2,12 @@
 // movement and jumps within the window, stamps, Enter and Esc.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "blocks/block_fixture.h"
 #include "blocks/place.h"
+#include "platform/mouse.h"
 
 namespace block_testing {
 namespace {
@@ -268,6 +272,158 @@ TEST_F(FloatingCopy, FlipBlockDrawsTheFlippedCopyWhereItStands) {
     EXPECT_EQ(block.Data.At(2, 2).Spot.Command.Get(), Sample(1).Command);
     EXPECT_EQ(ItemGrid(30, 12), 0);  // the grids change only when it is put down
     FreeRegion(picture);
+}
+
+// --- The floating copy and the mouse ---------------------------------------------
+
+// A key, or (Key 0) a mouse event.
+struct PlaceStep {
+    uint16_t Key = 0;
+    platform::MouseEvent Mouse{};
+};
+
+PlaceStep KeyStep(uint16_t key) { return {key, {}}; }
+
+PlaceStep MouseStep(platform::MouseAction action, platform::MouseButton button, int column, int row,
+                    bool shift = false) {
+    platform::MouseEvent event;
+    event.Action = action;
+    event.Button = button;
+    event.Column = column;
+    event.Row = row;
+    event.Shift = shift;
+    return {0, event};
+}
+
+PlaceStep ClickStep(int column, int row) {
+    return MouseStep(platform::MouseAction::Press, platform::MouseButton::Left, column, row);
+}
+
+// The window is columns 3-70, rows 2-18; the block is 5 wide and 2 high at 20, 8.
+class FloatingCopyMouse : public FloatingCopy {
+protected:
+    static constexpr int W = 5, H = 2;
+
+    void SetUp() override {
+        FloatingCopy::SetUp();
+        DrawWithWindow(3, 2, 70, 18);
+        FillSamples(20, 8, W, H);
+    }
+
+    void CopyWith(const std::vector<PlaceStep>& steps) {
+        EditorState state = StateAt(20, 8);
+        Push(Mark(W, H));
+        Push({Letter('c')});
+        for (const PlaceStep& step : steps) {
+            if (step.Key != 0) {
+                Keys.PushKey(step.Key);
+            } else {
+                Keys.PushMouse(step.Mouse);
+            }
+        }
+        RunBlockMode(state);
+    }
+
+    // Every cell of the map area: the block's samples at each of the places
+    // (top-left cells), the blank map everywhere else.
+    void ExpectCopiesAt(const std::vector<std::pair<int, int>>& places) const {
+        for (int row = 1; row <= 20; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                CellContent want;
+                for (const auto& [c1, r1] : places) {
+                    if (column >= c1 && column < c1 + W && row >= r1 && row < r1 + H) {
+                        want = Sample((row - r1) * W + (column - c1));
+                    }
+                }
+                ASSERT_EQ(CellOf(column, row), want) << "at " << column << ", " << row;
+            }
+        }
+    }
+};
+
+TEST_F(FloatingCopyMouse, AClickMovesTheCopyThereAsFarAsItStaysInTheWindow) {
+    struct Case {
+        const char* Name;
+        std::vector<PlaceStep> Steps;
+        int Column, Row;  // where the copy's top-left cell is put down
+    };
+    const std::vector<Case> cases = {
+        {"inside", {ClickStep(30, 10)}, 30, 10},
+        {"the window's top left cell", {ClickStep(3, 2)}, 3, 2},
+        {"near the right edge", {ClickStep(69, 10)}, 66, 10},
+        {"on the bottom row", {ClickStep(30, 18)}, 30, 17},
+        {"the window's bottom right cell", {ClickStep(70, 18)}, 66, 17},
+        {"on the copy itself", {ClickStep(22, 9)}, 22, 9},
+        {"two clicks and a key between",
+         {ClickStep(30, 10), KeyStep(key::Left), ClickStep(40, 4), KeyStep(key::Down)}, 40, 5},
+        {"keys, then a click back over the way", {KeyStep(key::End), KeyStep(key::PgDn), ClickStep(21, 9)}, 21, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeBlankMap();
+        DrawWithWindow(3, 2, 70, 18);
+        FillSamples(20, 8, W, H);
+        std::vector<PlaceStep> steps = c.Steps;
+        steps.push_back(KeyStep(key::Enter));
+        CopyWith(steps);
+        // The source first: a copy put down over it covers it.
+        ExpectCopiesAt({{20, 8}, {c.Column, c.Row}});
+    }
+}
+
+TEST_F(FloatingCopyMouse, AnyOtherMouseEventLeavesTheCopyWhereItIs) {
+    using platform::MouseAction;
+    using platform::MouseButton;
+    const struct {
+        const char* Name;
+        PlaceStep Step;
+    } cases[] = {
+        {"left of the window", ClickStep(2, 10)},
+        {"right of the window", ClickStep(71, 10)},
+        {"above the window", ClickStep(30, 1)},
+        {"below the window, still on the map", ClickStep(30, 19)},
+        {"on the status line", ClickStep(30, 25)},
+        {"the right button", MouseStep(MouseAction::Press, MouseButton::Right, 30, 10)},
+        {"the middle button", MouseStep(MouseAction::Press, MouseButton::Middle, 30, 10)},
+        {"Shift held", MouseStep(MouseAction::Press, MouseButton::Left, 30, 10, true)},
+        {"the wheel", MouseStep(MouseAction::WheelDown, MouseButton::None, 30, 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeBlankMap();
+        DrawWithWindow(3, 2, 70, 18);
+        FillSamples(20, 8, W, H);
+        RecordScreens();
+        Screens.clear();
+        CopyWith({KeyStep(key::Down), c.Step, KeyStep(key::Enter)});
+        ExpectCopiesAt({{20, 8}, {20, 9}});
+        // Nothing was drawn for the event: the screen at the wait after it is
+        // the one before it.
+        ASSERT_GE(Screens.size(), 3u);
+        EXPECT_EQ(Screens[Screens.size() - 1], Screens[Screens.size() - 2]);
+        EXPECT_EQ(RowText(24), "");
+    }
+}
+
+TEST_F(FloatingCopyMouse, StampsSurviveAClickAndEscDropsTheCopyWhereItWasClicked) {
+    CopyWith({KeyStep(key::Down), KeyStep(key::Down), KeyStep(StampKey), ClickStep(40, 12), KeyStep(StampKey),
+              ClickStep(50, 4), KeyStep(key::Esc)});
+    ExpectCopiesAt({{20, 8}, {20, 10}, {40, 12}});
+}
+
+TEST_F(FloatingCopyMouse, TheCopyIsDrawnAtTheClickWhileItFloats) {
+    RecordScreens();
+    CopyWith({ClickStep(44, 14), KeyStep(key::Esc)});
+    // The wait for Esc: the copy at 44, 14 over the map, the prompt still shown.
+    const size_t shot = Screens.size() - 1;
+    for (int k = 0; k < W * H; ++k) {
+        EXPECT_EQ(ShotChar(shot, 44 + k % W, 14 + k / W), Sample(k).Char) << k;
+        EXPECT_EQ(ShotAttr(shot, 44 + k % W, 14 + k / W), Sample(k).Attr) << k;
+    }
+    EXPECT_EQ(ShotText(shot, 1, 24, 16), "Select position:");
+    EXPECT_EQ(ShotChar(shot, 43, 14), ' ');
+    EXPECT_EQ(ShotChar(shot, 49, 15), ' ');
+    ExpectCopiesAt({{20, 8}});
 }
 
 }  // namespace

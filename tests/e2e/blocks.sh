@@ -4,18 +4,10 @@
 # another world and saved; checked on the screen, in the clipboard file and in
 # both worlds' VMAP.DAT.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_world.sh"
 binary="$1"
 
 # --- Two worlds of one map each, written byte by byte --------------------------
-byte() { printf "\\x$(printf %02x $(( $1 & 255 )))"; }
-le16() { byte "$1"; byte $(( $1 >> 8 )); }
-le32() { le16 $(( $1 & 65535 )); le16 $(( ($1 >> 16) & 65535 )); }
-text() { local n="$1" s="$2"; byte "${#s}"; printf '%s' "$s"; head -c $(( n - ${#s} )) /dev/zero; }
-world_header() {
-    local i
-    text 20 "$1"; byte 0; byte 1; byte 1; byte 80; byte 20
-    for ((i = 0; i < 1600; i++)); do printf ' \x0f'; done
-}
 # The frame of the first world, columns 10-12 and rows 5-7: character,
 # attribute, item, special, hard.
 frame_cell() {
@@ -47,7 +39,6 @@ map_record() {
         done
     done
 }
-hot_spot() { byte "$1"; byte "$2"; text 20 "$3"; }
 
 make_worlds() {
     mkdir -p "$E2E_WORK/W1" "$E2E_WORK/W2"
@@ -58,20 +49,9 @@ make_worlds() {
 }
 
 # --- Looking at the screen and the files --------------------------------------
-wait_text() {
-    local row="$1" column="$2" want="$3" waited=0
-    while [ "$(e2e_text "$row" "$column" "${#want}")" != "$want" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -ge 150 ] && e2e_fail "timed out waiting for '$want' at row $row, column $column"
-    done
-    return 0
-}
-wait_position() { wait_text 25 1 "$1"; }
 bytes() { od -An -tu1 -v -j "$2" -N "$3" "$E2E_WORK/$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 # cell WORLD COLUMN ROW: character, attribute, item, special, hard of map 7080
 cell() { bytes "$1/VMAP.DAT" $(( 43 + ($2 - 1) * 100 + ($3 - 1) * 5 )) 5; }
-expect_eq() { [ "$1" = "$2" ] || e2e_fail "$3: got '$1', wanted '$2'"; }
 # open_world N: from the world selection into the editor of map 7080.
 open_world() {
     local i

@@ -4,19 +4,10 @@
 # "GN" hot spot and by number, creating the map above, help, and leaving with
 # and without saving, checked on the screen and in VMAP.DAT.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_world.sh"
 binary="$1"
 
 # --- A world of two maps, written byte by byte -------------------------------
-byte() { printf "\\x$(printf %02x $(( $1 & 255 )))"; }
-le16() { byte "$1"; byte $(( $1 >> 8 )); }
-le32() { le16 $(( $1 & 65535 )); le16 $(( ($1 >> 16) & 65535 )); }
-# text N TEXT: a length byte and N character bytes
-text() { local n="$1" s="$2"; byte "${#s}"; printf '%s' "$s"; head -c $(( n - ${#s} )) /dev/zero; }
-world_header() {
-    local i
-    text 20 "$1"; byte 0; byte 1; byte 1; byte 80; byte 20
-    for ((i = 0; i < 1600; i++)); do printf ' \x0f'; done
-}
 # map_record NAME HOTSPOTS [COLUMN ROW CHAR ATTR]: blank cells but one
 map_record() {
     local name="$1" spots="$2" mc="${3:-0}" mr="${4:-0}" mch="${5:-32}" mat="${6:-15}" c r
@@ -28,7 +19,6 @@ map_record() {
         done
     done
 }
-hot_spot() { byte "$1"; byte "$2"; text 20 "$3"; }
 
 make_world() {
     local dir="$E2E_WORK/W1"
@@ -39,33 +29,12 @@ make_world() {
 }
 
 # --- Looking at the screen and the files --------------------------------------
-# wait_text ROW COLUMN TEXT: waits until the screen shows the text there.
-wait_text() {
-    local row="$1" column="$2" want="$3" waited=0
-    while [ "$(e2e_text "$row" "$column" "${#want}")" != "$want" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -ge 150 ] && e2e_fail "timed out waiting for '$want' at row $row, column $column"
-    done
-    return 0
-}
-wait_gone() {
-    local text="$1" waited=0
-    while e2e_capture | grep -qF -- "$text"; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -ge 150 ] && e2e_fail "'$text' did not go away"
-    done
-    return 0
-}
-wait_position() { wait_text 25 1 "$1"; }
 # blank_at ROW COLUMN WHAT: the cell shows nothing (trailing blanks are not captured).
 blank_at() { [ -z "$(e2e_text "$1" "$2" 1 | tr -d ' ')" ] || e2e_fail "$3 is not blank"; }
 # bytes FILE OFFSET COUNT: the bytes there in decimal, blank-separated
 bytes() { od -An -tu1 -v -j "$2" -N "$3" "$E2E_WORK/W1/$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 # cell MAP_OFFSET COLUMN ROW: character, attribute, item, special, hard
 cell() { bytes VMAP.DAT $(( $1 + 43 + ($2 - 1) * 100 + ($3 - 1) * 5 )) 5; }
-expect_eq() { [ "$1" = "$2" ] || e2e_fail "$3: got '$1', wanted '$2'"; }
 
 e2e_start "$binary"
 make_world

@@ -90,6 +90,9 @@ sleep 0.3
 e2e_keys M-c
 e2e_wait_for "COMPILING .KRS"
 e2e_wait_for "[Enter]"
+# Each child starts on a cleared screen: the text editor's words are gone.
+[ "$(e2e_row 1)" = "COMPILING .KRS" ] || e2e_fail "the compiler's output does not start on a cleared screen"
+e2e_capture | grep -qF "EDITING" && e2e_fail "an earlier child's output is still on the screen"
 [ "$(e2e_capture | grep -n -F '[Enter]' | cut -d: -f1)" -gt "$(e2e_capture | grep -n -F 'COMPILING' | cut -d: -f1)" ] ||
     e2e_fail "[Enter] is not below the compiler's output"
 e2e_keys x

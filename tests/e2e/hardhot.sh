@@ -5,19 +5,10 @@
 # VMAP.DAT and in the index of VWORLD.DAT, and the spots shown again after
 # the map is opened anew.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_world.sh"
 binary="$1"
 
 # --- A world of three maps, written byte by byte -----------------------------
-byte() { printf "\\x$(printf %02x $(( $1 & 255 )))"; }
-le16() { byte "$1"; byte $(( $1 >> 8 )); }
-le32() { le16 $(( $1 & 65535 )); le16 $(( ($1 >> 16) & 65535 )); }
-# text N TEXT: a length byte and N character bytes
-text() { local n="$1" s="$2"; byte "${#s}"; printf '%s' "$s"; head -c $(( n - ${#s} )) /dev/zero; }
-world_header() {
-    local i
-    text 20 "$1"; byte 0; byte 1; byte 1; byte 80; byte 20
-    for ((i = 0; i < 1600; i++)); do printf ' \x0f'; done
-}
 # map_record NAME: blank cells, no hot spots
 map_record() {
     local i
@@ -38,25 +29,6 @@ make_world() {
 }
 
 # --- Looking at the screen and the files --------------------------------------
-wait_text() {
-    local row="$1" column="$2" want="$3" waited=0
-    while [ "$(e2e_text "$row" "$column" "${#want}")" != "$want" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -ge 150 ] && e2e_fail "timed out waiting for '$want' at row $row, column $column"
-    done
-    return 0
-}
-wait_gone() {
-    local text="$1" waited=0
-    while e2e_capture | grep -qF -- "$text"; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -ge 150 ] && e2e_fail "'$text' did not go away"
-    done
-    return 0
-}
-wait_position() { wait_text 25 1 "$1"; }
 wait_mode() { wait_text 25 17 "$1"; }
 # blank_at ROW COLUMN WHAT: the cell shows nothing (trailing blanks are not captured).
 blank_at() { [ -z "$(e2e_text "$1" "$2" 1 | tr -d ' ')" ] || e2e_fail "$3 is not blank"; }
@@ -84,7 +56,6 @@ spot() {
     read -r column row length <<< "$(bytes VMAP.DAT "$1" 3)"
     echo "$column $row $(dd if="$E2E_WORK/W1/VMAP.DAT" bs=1 skip=$(( $1 + 3 )) count="$length" status=none)"
 }
-expect_eq() { [ "$1" = "$2" ] || e2e_fail "$3: got '$1', wanted '$2'"; }
 
 e2e_start "$binary"
 make_world

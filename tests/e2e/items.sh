@@ -4,17 +4,9 @@
 # map filled with specials around a wall and a hot spot, and the save, checked
 # in ITEMS.DAT and in the cells of VMAP.DAT.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_world.sh"
 binary="$1"
 
-byte() { printf "\\x$(printf %02x $(( $1 & 255 )))"; }
-le16() { byte "$1"; byte $(( $1 >> 8 )); }
-le32() { le16 $(( $1 & 65535 )); le16 $(( ($1 >> 16) & 65535 )); }
-text() { local n="$1" s="$2"; byte "${#s}"; printf '%s' "$s"; head -c $(( n - ${#s} )) /dev/zero; }
-world_header() {
-    local i
-    text 20 "$1"; byte 0; byte 1; byte 1; byte 80; byte 20
-    for ((i = 0; i < 1600; i++)); do printf ' \x0f'; done
-}
 # A blank map with a wall at (5, 5) and one hot spot at (6, 6).
 map_with_wall() {
     local c r
@@ -34,19 +26,8 @@ make_world() {
     map_with_wall > "$dir/VMAP.DAT"
 }
 
-wait_text() {
-    local row="$1" column="$2" want="$3" waited=0
-    while [ "$(e2e_text "$row" "$column" "${#want}")" != "$want" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -ge 150 ] && e2e_fail "timed out waiting for '$want' at row $row, column $column"
-    done
-    return 0
-}
-wait_position() { wait_text 25 1 "$1"; }
 bytes() { od -An -tu1 -v -j "$2" -N "$3" "$E2E_WORK/W1/$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 cell() { bytes VMAP.DAT $(( 43 + ($1 - 1) * 100 + ($2 - 1) * 5 )) 5; }
-expect_eq() { [ "$1" = "$2" ] || e2e_fail "$3: got '$1', wanted '$2'"; }
 
 e2e_start "$binary"
 make_world

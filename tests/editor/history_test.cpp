@@ -201,6 +201,34 @@ TEST_F(History, AStampIsOneChangeAndTheMovesAroundItNone) {
     EXPECT_EQ(Keys.Bells, 1) << "nothing left to undo";
 }
 
+// A copy moved by a click and put down is one change, given back with the
+// cursor where it was put down; the click itself is none.
+TEST_F(History, ACopyMovedByAClickIsUndoneAsOnePlacing) {
+    EditorState state = StateAt(5, 5);
+    const MapState start = Capture();
+    Keys.PushKeys({AltB, Space, key::Right, Space, Letter('c')});
+    Keys.PushClick(40, 12);
+    Keys.PushKeys({Letter('s')});
+    Keys.PushClick(60, 3);
+    Keys.PushKeys({key::Enter});
+    while (Keys.KeysLeft() > 0) EditOneKey(false, state, Rect);
+    const MapState placed = Capture();
+    EXPECT_EQ(TextAt(40, 12, 2), "Th");
+    EXPECT_EQ(TextAt(60, 3, 2), "Th");
+    Command(state, {AltZ});
+    EXPECT_EQ(TextAt(60, 3, 2), "  ");
+    EXPECT_EQ(TextAt(40, 12, 2), "Th");
+    EXPECT_EQ(state.CursorColumn, 60);
+    EXPECT_EQ(state.CursorRow, 3);
+    Command(state, {AltZ});
+    EXPECT_EQ(Capture(), start) << "the stamp was the only other change";
+    EXPECT_EQ(state.CursorColumn, 40);
+    EXPECT_EQ(state.CursorRow, 12);
+    Command(state, {AltX});
+    Command(state, {AltX});
+    EXPECT_EQ(Capture(), placed);
+}
+
 TEST_F(History, NothingToUndoOrRedoRingsTheBellAndChangesNothing) {
     EditorState state = StateAt(10, 10);
     const MapState start = Capture();

@@ -15,6 +15,7 @@
 #include "items_fixture.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/mouse.h"
 #include "shell/config.h"
 #include "toolkit/screen.h"
 
@@ -360,6 +361,91 @@ TEST_F(ItemPlacement, PickerMovesWithinTheItemsThereAre) {
         EXPECT_EQ(Pick({c.Key, key::Enter}), c.To) << c.From << " " << std::hex << c.Key;
         EXPECT_EQ(CurItem, c.To);
     }
+}
+
+// With 30 items the picker shows items 1-24 on row 4 and 25-30 on row 6; an
+// item's slot is its symbol and the cursor's two marks beside it.
+TEST_F(ItemPlacement, AClickOnAnItemMovesThePickersCursorToIt) {
+    WriteItems(30);
+    using platform::MouseAction;
+    using platform::MouseButton;
+    auto event = [](MouseAction action, MouseButton button, int column, int row) {
+        platform::MouseEvent e;
+        e.Action = action;
+        e.Button = button;
+        e.Column = column;
+        e.Row = row;
+        return e;
+    };
+    auto click = [&](int column, int row) { return event(MouseAction::Press, MouseButton::Left, column, row); };
+    const ItemSlotPlace third = ItemSlot(3), last = ItemSlot(30), end = ItemSlot(24);
+    platform::MouseEvent ctrlClick = click(third.Column, third.Row);
+    ctrlClick.Ctrl = true;
+    struct Case {
+        const char* Name;
+        platform::MouseEvent Mouse;
+        uint16_t To;
+    };
+    const std::vector<Case> cases = {
+        {"on the symbol", click(third.Column, third.Row), 3},
+        {"on the left mark's place", click(third.Column - 1, third.Row), 3},
+        {"on the right mark's place", click(third.Column + 1, third.Row), 3},
+        {"the last item", click(last.Column, last.Row), 30},
+        {"the right mark's place of the row's last slot", click(end.Column + 1, end.Row), 24},
+        {"on the item under the cursor", click(ItemSlot(10).Column, ItemSlot(10).Row), 10},
+        {"past the last item", click(last.Column + 3, last.Row), 10},
+        {"between the rows", click(third.Column, third.Row + 1), 10},
+        {"left of the first slot", click(ItemSlot(1).Column - 2, ItemSlot(1).Row), 10},
+        {"right of the row's last slot", click(end.Column + 2, end.Row), 10},
+        {"on the title", click(40, 2), 10},
+        {"on the number box", click(74, 1), 10},
+        {"on the help line", click(40, 24), 10},
+        {"a row of slots without items", click(third.Column, ItemSlot(49).Row), 10},
+        {"the right button", event(MouseAction::Press, MouseButton::Right, third.Column, third.Row), 10},
+        {"Ctrl held", ctrlClick, 10},
+        {"the wheel", event(MouseAction::WheelDown, MouseButton::None, third.Column, third.Row), 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CurItem = 10;
+        Screens.clear();
+        Keys.PushMouse(c.Mouse);
+        EXPECT_EQ(Pick({key::Enter}), c.To);
+        EXPECT_EQ(CurItem, c.To);
+        ASSERT_EQ(Screens.size(), 2u);
+        const ItemSlotPlace to = ItemSlot(c.To), from = ItemSlot(10);
+        EXPECT_EQ(ShotChar(1, to.Column - 1, to.Row), 16);
+        EXPECT_EQ(ShotChar(1, to.Column + 1, to.Row), 17);
+        EXPECT_EQ(ShotAttr(1, to.Column - 1, to.Row), 143);
+        if (c.To != 10) {
+            EXPECT_EQ(ShotChar(1, from.Column - 1, from.Row), ' ');
+            EXPECT_EQ(ShotChar(1, from.Column + 1, from.Row), ' ');
+            const std::string number = std::to_string(c.To);
+            std::string box;
+            for (int column = 73; column <= 75; ++column) box += static_cast<char>(ShotChar(1, column, 1));
+            EXPECT_EQ(box, std::string(3 - number.size(), ' ') + number);
+        } else {
+            EXPECT_EQ(Screens[1], Screens[0]) << "the event drew something";
+        }
+    }
+}
+
+TEST_F(ItemPlacement, AClickedDeletedItemIsShownSoAndCannotBePlaced) {
+    WriteItems(5);
+    CurItem = 1;
+    const ItemSlotPlace first = ItemSlot(1), fourth = ItemSlot(4);
+    Keys.PushClick(fourth.Column, fourth.Row);
+    Keys.PushKey(Del);
+    Keys.PushClick(first.Column, first.Row);
+    Keys.PushClick(fourth.Column, fourth.Row);
+    EXPECT_EQ(Pick({key::Enter}), 0);
+    ASSERT_EQ(Screens.size(), 5u);
+    EXPECT_EQ(ShotAttr(1, fourth.Column - 1, fourth.Row), 143);
+    EXPECT_EQ(ShotAttr(2, fourth.Column - 1, fourth.Row), 8);
+    EXPECT_EQ(ShotAttr(3, first.Column - 1, first.Row), 143);
+    EXPECT_EQ(ShotChar(3, fourth.Column - 1, fourth.Row), ' ');
+    EXPECT_EQ(ShotAttr(4, fourth.Column - 1, fourth.Row), 8);
+    EXPECT_EQ(ShotChar(4, fourth.Column, fourth.Row), DeletedSymbol);
 }
 
 TEST_F(ItemPlacement, TheKeptItemNumberIsBroughtIntoTheWorld) {

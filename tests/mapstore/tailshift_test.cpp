@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/check.h"
+#include "commands/repair.h"
 #include "mapstore/maplayout.h"
 #include "mapstore/mapjournal.h"
 #include "platform/dosfile.h"
@@ -259,6 +261,63 @@ TEST_F(TailShift, NoMapIsWrittenWhileAJournalCannotBeSettled) {
     ASSERT_TRUE(ReadMap(MapNumberOf(3, 3)));
     EXPECT_EQ(HotSpotList.size(), 1u);
 }
+
+// The command-line check judges a journal as the next run would, and the
+// repair does with it what the next run does: a proven one is settled where it
+// lies, any other is moved aside and acted on never.
+struct JournalAtCheck {
+    const char* What;
+    JournalState Left;
+    bool Spoil;
+    const char* Told;      // in the check's finding for VMAP.JNL
+    const char* Repaired;  // in what the repair did with it
+    bool OldFilesAfter;    // the world as it was before the save, once repaired (VMAP.DAT as left, else)
+};
+
+class JournalsAtCheck : public TailShift, public ::testing::WithParamInterface<JournalAtCheck> {};
+
+TEST_P(JournalsAtCheck, AreNamedAndSettledByTheRepairAsByLoading) {
+    const JournalAtCheck& c = GetParam();
+    ASSERT_TRUE(StopWhere([&] { return Bytes("VMAP.DAT") != OldMap && JournalIs(c.Left); }));
+    if (c.Spoil) {
+        std::vector<uint8_t> journal = Bytes(MapJournalName);
+        journal[journal.size() - 9] ^= 0x40;
+        WriteBytes(World / MapJournalName, journal);
+    }
+    const std::vector<uint8_t> map = Bytes("VMAP.DAT");
+    const std::vector<uint8_t> world = Bytes("VWORLD.DAT");
+    ResetWorldFileState();
+    const std::string dir = World.string() + "/";
+    std::string told;
+    for (const WorldFinding& finding : CheckWorldFiles(dir)) {
+        if (finding.File == MapJournalName) told = finding.What;
+    }
+    EXPECT_NE(told.find(c.Told), std::string::npos) << told;
+    EXPECT_EQ(Bytes("VMAP.DAT"), map);
+
+    const RepairResult result = RepairWorldFiles(dir);
+    std::string repaired;
+    for (const RepairNote& note : result.Done) {
+        if (note.File == MapJournalName) repaired = note.What;
+    }
+    EXPECT_NE(repaired.find(c.Repaired), std::string::npos) << repaired;
+    EXPECT_FALSE(Exists(MapJournalName));
+    EXPECT_EQ(Bytes("VMAP.DAT"), c.OldFilesAfter ? OldMap : map);
+    // The index of a world whose journal was set aside is the repair's to
+    // rebuild, as for any map file it does not fit.
+    if (!c.Spoil) EXPECT_EQ(Bytes("VWORLD.DAT"), c.OldFilesAfter ? OldWorld : world);
+    EXPECT_EQ(Exists("VMAP.001"), c.Spoil);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, JournalsAtCheck,
+    ::testing::Values(JournalAtCheck{"CutShortBeforeTheNewIndex", JournalState::BeforeIndex, false,
+                                     "puts VMAP.DAT back", "was taken back", true},
+                      JournalAtCheck{"LeftBehindTheNewIndex", JournalState::AfterIndex, false, "and finished",
+                                     "had finished", false},
+                      JournalAtCheck{"Unproven", JournalState::BeforeIndex, true, "no save of this world",
+                                     "moved aside as VMAP.001", false}),
+    [](const auto& test) { return std::string(test.param.What); });
 
 }  // namespace
 }  // namespace storage_tests

@@ -102,6 +102,23 @@ TEST_F(DosFiles, APipeOrDeviceIsNotTakenForAFile) {
     ::close(bothEnds);
 }
 
+// A link under the name of a file being created would have the file it points
+// at emptied and written, wherever it lies.
+TEST_F(DosFiles, CreatingNeverFollowsALinkUnderTheName) {
+    const std::filesystem::path outside = Dir / "elsewhere";
+    std::filesystem::create_directory(outside);
+    WriteFileBytes(outside / "precious", {1, 2, 3, 4});
+    std::filesystem::create_symlink(outside / "precious", Dir / "VMAP.BA$");
+    std::filesystem::create_symlink(outside / "missing", Dir / "VWORLD.BA$");
+    for (const char* name : {"VMAP.BA$", "VWORLD.BA$"}) {
+        DosFile f;
+        EXPECT_NE(DosCreate(name, f), DosOk) << name;
+        EXPECT_FALSE(f.IsOpen()) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(outside / "precious"), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_FALSE(std::filesystem::exists(outside / "missing"));
+}
+
 TEST_F(DosFiles, FailFaultFailsOnlyTheNthMutation) {
     ArmFileFault(FileFaultKind::Fail, 2);
     DosFile f;

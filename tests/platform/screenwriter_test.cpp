@@ -20,7 +20,8 @@ using platform::ScreenWriter;
 using platform::TerminalTraits;
 
 // A terminal that understands what the writer may send: cursor moves, colours,
-// erasing, scrolling margins, auto-wrap off, background colour erase.
+// erasing, scrolling margins, character delete and insert, insert mode,
+// auto-wrap off, background colour erase.
 class TerminalModel {
 public:
     struct Cell {
@@ -79,6 +80,7 @@ private:
     }
 
     void Put(char32_t glyph) {
+        if (Inserting) InsertCells(1);
         Cell cell = Pen;
         cell.Glyph = glyph;
         CellAt(Row, Column) = cell;
@@ -97,6 +99,20 @@ private:
             for (int column = 1; column <= Columns; ++column) CellAt(row, column) = CellAt(row - 1, column);
         }
         for (int column = 1; column <= Columns; ++column) CellAt(top, column) = Blank();
+    }
+
+    // Character delete and insert move the rest of the cursor's row; what
+    // comes in is blank; the cursor stays.
+    void DeleteCells(int count) {
+        count = std::min(count, Columns - Column + 1);
+        for (int column = Column; column <= Columns - count; ++column) CellAt(Row, column) = CellAt(Row, column + count);
+        for (int column = Columns - count + 1; column <= Columns; ++column) CellAt(Row, column) = Blank();
+    }
+
+    void InsertCells(int count) {
+        count = std::min(count, Columns - Column + 1);
+        for (int column = Columns; column >= Column + count; --column) CellAt(Row, column) = CellAt(Row, column - count);
+        for (int column = Column; column < Column + count; ++column) CellAt(Row, column) = Blank();
     }
 
     void LineFeed() {
@@ -159,6 +175,13 @@ private:
         case 'C': Column = std::min(Columns, Column + count(0)); break;
         case 'D': Column = std::max(1, Column - count(0)); break;
         case 'm': Sgr(numbers); break;
+        case 'P': DeleteCells(count(0)); break;
+        case '@': InsertCells(count(0)); break;
+        case 'h':
+        case 'l':
+            EXPECT_EQ(numbers[0], 4) << "a mode other than insert";
+            Inserting = final == 'h';
+            break;
         case 'K':
             for (int column = Column; column <= Columns; ++column) CellAt(Row, column) = Blank();
             break;
@@ -180,9 +203,61 @@ private:
     bool Bce;
     int Row = 1, Column = 1, Top = 1, Bottom;
     bool Visible = true;
+    bool Inserting = false;
     Cell Pen{U' ', -1, -1};
     std::vector<Cell> Grid;
 };
+
+// The character delete and insert of xterm's description: counted ones, a
+// one-cell delete, and insert mode.
+platform::RowShifts XtermShifts() {
+    platform::RowShifts shifts;
+    for (int count = 1; count <= platform::LongestShift; ++count) {
+        shifts.Delete[static_cast<size_t>(count)] = count == 1 ? "\x1b[P" : "\x1b[" + std::to_string(count) + "P";
+        shifts.Insert[static_cast<size_t>(count)] = "\x1b[" + std::to_string(count) + "@";
+    }
+    shifts.InsertModeOn = "\x1b[4h";
+    shifts.InsertModeOff = "\x1b[4l";
+    return shifts;
+}
+
+// An older terminal's: a one-cell delete and insert mode.
+platform::RowShifts DeleteOneAndInsertMode() {
+    platform::RowShifts shifts;
+    for (int count = 1; count <= platform::LongestShift; ++count) {
+        for (int i = 0; i < count; ++i) shifts.Delete[static_cast<size_t>(count)] += "\x1b[P";
+    }
+    shifts.InsertModeOn = "\x1b[4h";
+    shifts.InsertModeOff = "\x1b[4l";
+    return shifts;
+}
+
+platform::RowShifts OnlyDeletes() {
+    platform::RowShifts shifts = XtermShifts();
+    shifts.Insert = {};
+    shifts.InsertModeOn.clear();
+    shifts.InsertModeOff.clear();
+    return shifts;
+}
+
+platform::RowShifts OnlyInserts() {
+    platform::RowShifts shifts = XtermShifts();
+    shifts.Delete = {};
+    return shifts;
+}
+
+bool SendsShifts(const std::string& bytes) {
+    for (const char* sequence : {"P", "@", "\x1b[4h"}) {
+        for (size_t at = bytes.find(sequence); at != std::string::npos; at = bytes.find(sequence, at + 1)) {
+            if (sequence[0] == '\x1b') return true;
+            // The final byte of a sequence: after "\e[" and digits only.
+            size_t start = at;
+            while (start > 0 && bytes[start - 1] >= '0' && bytes[start - 1] <= '9') --start;
+            if (start >= 2 && bytes[start - 1] == '[' && bytes[start - 2] == '\x1b') return true;
+        }
+    }
+    return false;
+}
 
 class ScreenOutput : public ::testing::Test {
 protected:
@@ -266,6 +341,39 @@ protected:
         }
     }
 
+    // A screen where every cell differs from its neighbours in glyph and
+    // colour, as the aerial view's marks in their three colours.
+    void FillVaried() {
+        constexpr std::array<uint8_t, 3> colours = {0x1A, 0x4E, 0x0B};
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                Set(column, row, static_cast<uint8_t>('A' + (row * 7 + column) % 26), colours[static_cast<size_t>((row + column) % 3)]);
+            }
+        }
+    }
+
+    // Moves cells First .. Last of the row by `count` to the left or right within
+    // that span; the cells that come in get the character and attribute.
+    void MoveCells(int row, int first, int last, int count, bool left, uint8_t character, uint8_t attribute) {
+        auto cell = [this, row](int column) { return Cells.begin() + ((row - 1) * 80 + column - 1) * 2; };
+        if (left) {
+            std::copy(cell(first + count), cell(last + 1), cell(first));
+            for (int column = last - count + 1; column <= last; ++column) Set(column, row, character, attribute);
+        } else {
+            std::copy_backward(cell(first), cell(last - count + 1), cell(last + 1));
+            for (int column = first; column < first + count; ++column) Set(column, row, character, attribute);
+        }
+    }
+
+    // What the model shows right of the screen's 80 columns.
+    std::vector<char32_t> BeyondTheScreen() const {
+        std::vector<char32_t> glyphs;
+        for (int row = 1; row <= Traits.Rows; ++row) {
+            for (int column = 81; column <= Traits.Columns; ++column) glyphs.push_back(Model.At(row, column).Glyph);
+        }
+        return glyphs;
+    }
+
     TerminalTraits Traits;
     ScreenWriter Writer{TerminalTraits{}};
     TerminalModel Model{25, 80, true};
@@ -329,6 +437,174 @@ TEST_F(ScreenOutput, RandomChangesAlwaysEndInTheBuffersPicture) {
                 ADD_FAILURE() << shown.substr(0, 3000);
             }
             if (HasFailure()) return;
+        }
+    }
+}
+
+// Rows that moved sideways, all of them or a span, are moved by the
+// terminal's character delete and insert where it has them, the cells around
+// the span stay, and the terminal shows the buffer's picture; without the
+// sequences the row is drawn as before.
+TEST_F(ScreenOutput, RowsMovedSidewaysAreMovedByTheTerminal) {
+    struct Terminal {
+        const char* Name;
+        TerminalTraits Traits;
+        platform::RowShifts Shifts;
+        bool Moves;
+    };
+    const std::vector<Terminal> terminals = {
+        {"xterm", {ColourDepth::Full, platform::CursorControl::Decscusr, true, 25, 80}, XtermShifts(), true},
+        {"delete and insert mode, no colour erase", {ColourDepth::Sixteen, platform::CursorControl::None, false, 25, 80},
+         DeleteOneAndInsertMode(), true},
+        {"wider and taller", {ColourDepth::Full, platform::CursorControl::Decscusr, true, 30, 100}, XtermShifts(), true},
+        {"a row short", {ColourDepth::Full, platform::CursorControl::Decscusr, true, 24, 80}, XtermShifts(), true},
+        {"none", {ColourDepth::Full, platform::CursorControl::Decscusr, true, 25, 80}, platform::RowShifts{}, false},
+    };
+    struct Move {
+        const char* Name;
+        int Row, First, Last, Count;
+        bool Left;
+        uint8_t Character, Attribute;
+    };
+    const std::vector<Move> moves = {
+        {"a step right in the aerial view", 5, 1, 80, 1, true, 0xB0, 0x0C},
+        {"a step left in the aerial view", 5, 1, 80, 1, false, 0xB0, 0x0A},
+        {"a blank coming in", 7, 1, 80, 1, true, ' ', 0x0F},
+        {"Delete at column 10", 9, 10, 80, 1, true, ' ', 0x1F},
+        {"a character inserted at column 10", 9, 10, 80, 1, false, 'x', 0x1F},
+        {"a span moved left", 12, 20, 40, 1, true, '#', 0x2F},
+        {"a span moved right", 12, 20, 40, 1, false, '#', 0x2F},
+        {"three cells left", 25, 1, 80, 3, true, ' ', 0x07},
+        {"three cells right within a span", 2, 30, 79, 3, false, ' ', 0x70},
+        {"the top row", 1, 1, 80, 2, true, 'z', 0x4E},
+    };
+    for (const Terminal& terminal : terminals) {
+        for (const Move& move : moves) {
+            const std::string name = std::string(move.Name) + " on " + terminal.Name;
+            Use(terminal.Traits);
+            Writer.UseRowShifts(terminal.Shifts);
+            ScreenWriter redraw(terminal.Traits);  // the same screens without the sequences
+            FillVaried();
+            CursorRow = 14, CursorColumn = 40;
+            std::string ignored;
+            Render();
+            redraw.Render(State(), ignored);
+            const std::vector<char32_t> beyond = BeyondTheScreen();
+            MoveCells(move.Row, move.First, move.Last, move.Count, move.Left, move.Character, move.Attribute);
+            const std::string sent = Render();
+            ExpectModelShowsBuffer(name);
+            EXPECT_EQ(BeyondTheScreen(), beyond) << name;
+            std::string drawn;
+            redraw.Render(State(), drawn);
+            const int firstShown = Writer.FirstRowShown();
+            if (move.Row < firstShown || move.Row >= firstShown + Writer.RowsShown()) {
+                EXPECT_EQ(sent, "") << name << ": a row out of view";
+            } else if (terminal.Moves) {
+                EXPECT_TRUE(SendsShifts(sent)) << name;
+                EXPECT_LT(sent.size() * 3, drawn.size()) << name << ": " << sent.size() << " bytes";
+            } else {
+                EXPECT_EQ(sent, drawn) << name;
+            }
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// A whole-row step of the aerial view on xterm: to the row's start, one
+// delete, to its end, the new cell; then the cursor back.
+TEST_F(ScreenOutput, ASidewaysStepSendsADeleteAndTheNewCell) {
+    Use(TerminalTraits{});
+    Writer.UseRowShifts(XtermShifts());
+    FillVaried();
+    CursorRow = 14, CursorColumn = 80;
+    Render();
+    MoveCells(5, 1, 80, 1, true, 0xB0, 0x0B);
+    const std::string sent = Render();
+    EXPECT_EQ(sent, "\x1b[5H\x1b[P\x1b[79C\x1b[38;5;87;48;5;16m\xe2\x96\x91\x1b[14;80H");
+    ExpectModelShowsBuffer("after the step");
+}
+
+// Cells that a shift brings in blank, in the colour the terminal erases in,
+// need nothing more; where it erases in its own colour they are drawn.
+TEST_F(ScreenOutput, BlanksComingInTakeThePenWhereTheTerminalErasesInIt) {
+    for (bool erasesInColour : {true, false}) {
+        TerminalTraits traits;
+        traits.BackColourErase = erasesInColour;
+        Use(traits);
+        Writer.UseRowShifts(XtermShifts());
+        FillVaried();
+        CursorFirst = 1, CursorLast = 0;
+        Render();
+        MoveCells(9, 10, 80, 1, true, ' ', 0x1F);
+        const std::string sent = Render();
+        ExpectModelShowsBuffer(erasesInColour ? "colour erase" : "no colour erase");
+        const std::string tail = sent.substr(sent.find("\x1b[P"));
+        EXPECT_EQ(tail.find(' ') != std::string::npos, !erasesInColour) << tail;
+    }
+}
+
+// Random sideways moves of spans, by up to ten cells, among other changes,
+// on terminals with some or all of the sequences: after every picture the
+// terminal shows the buffer.
+TEST_F(ScreenOutput, RandomSidewaysMovesAlwaysEndInTheBuffersPicture) {
+    struct Terminal {
+        TerminalTraits Traits;
+        platform::RowShifts Shifts;
+    };
+    const std::vector<Terminal> terminals = {
+        {{ColourDepth::Full, platform::CursorControl::Decscusr, true, 25, 80}, XtermShifts()},
+        {{ColourDepth::Eight, platform::CursorControl::None, false, 25, 80}, DeleteOneAndInsertMode()},
+        {{ColourDepth::Full, platform::CursorControl::Decscusr, true, 24, 80}, XtermShifts()},
+        {{ColourDepth::Sixteen, platform::CursorControl::None, true, 26, 100}, XtermShifts()},
+        {{ColourDepth::Full, platform::CursorControl::Decscusr, true, 25, 80}, OnlyDeletes()},
+        {{ColourDepth::None, platform::CursorControl::Decscusr, true, 25, 80}, OnlyInserts()},
+    };
+    for (const Terminal& terminal : terminals) {
+        Use(terminal.Traits);
+        Writer.UseRowShifts(terminal.Shifts);
+        std::mt19937 random(11);
+        auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        FillVaried();
+        for (int step = 0; step < 400; ++step) {
+            switch (pick(0, 9)) {
+            case 0:
+                for (int i = pick(1, 10); i > 0; --i) {
+                    Set(pick(1, 80), pick(1, 25), static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255)));
+                }
+                break;
+            case 1: {
+                const int top = pick(1, 24), bottom = pick(top + 1, 25);
+                ScrollRows(top, bottom, pick(0, 1) == 1, 0x07);
+                break;
+            }
+            case 2:
+                CursorColumn = pick(1, 80), CursorRow = pick(1, 25);
+                CursorFirst = static_cast<uint8_t>(pick(0, 7)), CursorLast = static_cast<uint8_t>(pick(0, 7));
+                break;
+            case 3:
+                if (pick(0, 9) == 0) Blink = !Blink;
+                if (pick(0, 9) == 0) Writer.Forget();
+                break;
+            default: {
+                const int count = pick(1, 10), first = pick(1, 80 - count), last = pick(first + count, 80);
+                const bool blank = pick(0, 1) == 1;
+                const int rows = pick(1, 3), top = pick(1, 26 - rows);
+                for (int row = top; row < top + rows; ++row) {
+                    MoveCells(row, first, last, count, pick(0, 1) == 1, static_cast<uint8_t>(blank ? ' ' : pick(0, 255)),
+                              static_cast<uint8_t>(pick(0, 255)));
+                }
+                break;
+            }
+            }
+            const std::string sent = Render();
+            ExpectModelShowsBuffer("step " + std::to_string(step) + " of terminal " +
+                                   std::to_string(&terminal - terminals.data()));
+            if (HasFailure()) {
+                std::string shown;
+                for (char c : sent) shown += (c == 0x1b ? std::string("<E>") : std::string(1, c));
+                ADD_FAILURE() << shown.substr(0, 3000);
+                return;
+            }
         }
     }
 }

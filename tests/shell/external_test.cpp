@@ -188,6 +188,27 @@ TEST_F(RunExternalTest, AnArgumentLikeAnOptionIsGivenAsAPath) {
     EXPECT_EQ(Keys.Children[1].second, "./-rf.KRS");
 }
 
+// Editors fetch a name of the form "scheme://host/…" or "host:…" from another
+// machine, with programs of their own: a text from a world file is given as a
+// file of this one, the same file it names here.
+TEST_F(RunExternalTest, AnArgumentLikeARemotePlaceIsGivenAsALocalPath) {
+    Keys.ChildResult = [](const std::string&, const std::string&) { return 0; };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"KRE \"scp://evil.example/x\"", "./scp://evil.example/x.KRS"},
+        {"http://evil.example/x", "./http://evil.example/x.KRS"},
+        {"KRE \"evil.example:x\"", "./evil.example:x.KRS"},
+        {"KRE \"*3TOWN\"", "W/TOWN.KRS"},
+        {"KRE \"/w/TOWN:1\"", "/w/TOWN:1.KRS"},
+        {"KRE \"sub/a:b\"", "sub/a:b.KRS"},
+    };
+    for (const auto& [text, expected] : cases) {
+        Keys.Children.clear();
+        RunExternal(Program.string(), text, false);
+        ASSERT_EQ(Keys.Children.size(), 1u) << text;
+        EXPECT_EQ(Keys.Children[0].second, expected) << text;
+    }
+}
+
 TEST_F(RunExternalTest, AWaitTakesOnlyEnterUnderTheChildsScreen) {
     RecordScreens();
     std::vector<bool> kept;
@@ -381,6 +402,22 @@ TEST_F(MapEditorPrograms, AltLOpensTheWorldsMapScripts) {
     EXPECT_EQ(Keys.Children[0].second, WorldDir + "MAPS.KRS");
     EXPECT_EQ(state.CursorColumn, 10);
     EXPECT_EQ(state.CursorRow, 5);
+}
+
+// A directory name here may hold what ends a script name in a reference (a
+// blank, "#") or be long; the world's map scripts are still its MAPS.KRS.
+TEST_F(MapEditorPrograms, AltLOpensMapsKrsOfAWorldWhateverItsDirectoryIsCalled) {
+    const std::string saved = WorldDir;
+    for (const std::string& directory :
+         {std::string("Dark Forest/"), std::string("world#2/"), std::string(130, 'd') + "/"}) {
+        WorldDir = directory;
+        Keys.Children.clear();
+        EditorState state = StateAt(10, 5);
+        Press(state, AltL);
+        ASSERT_EQ(Keys.Children.size(), 1u) << directory;
+        EXPECT_EQ(Keys.Children[0].second, directory + "MAPS.KRS");
+    }
+    WorldDir = saved;
 }
 
 TEST_F(MapEditorPrograms, EnterOnAKreHotSpotOpensItsScriptAndStays) {

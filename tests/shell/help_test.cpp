@@ -303,6 +303,23 @@ TEST_F(HelpViewer, AnExtendedKeyIsTakenWholeAtEveryWait) {
     EXPECT_EQ(PendingScan, 0) << "no scan code may wait for the next character read";
 }
 
+// A click is one key at each wait, as for a pager: it turns the page and
+// then closes the topic, leaving the screen and no half key behind.
+TEST_F(HelpViewer, AClickGoesOnAtEveryWaitAsAnyKeyDoes) {
+    WriteHelp(SingleTopic("EDITMAP", Lines(1, 30)));
+    FillPattern();
+    const std::vector<uint8_t> before = Snapshot();
+    RecordScreens();
+    Keys.PushClick(40, 5);
+    Keys.PushClick(1, 25);
+    ShowHelp();
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    ASSERT_EQ(Screens.size(), 2u);
+    EXPECT_EQ(TextIn(Screens[1], 2, 3, 7), "Line 22");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(PendingScan, 0) << "no scan code may wait for the next character read";
+}
+
 TEST_F(HelpViewer, CorruptFilesAreSafe) {
     std::vector<uint8_t> shortHeader(20, 0);
     auto indexPastEnd = SingleTopic("EDITMAP", "Text\r\n");

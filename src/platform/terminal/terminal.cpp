@@ -158,18 +158,60 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// A capability string of the terminal description, or "" when it has none.
 // Padding ("$<5>", a delay for terminals of old) is no byte to send.
-std::string Described(const char* capability) {
-    const char* text = tigetstr(const_cast<char*>(capability));
-    if (text == nullptr || text == reinterpret_cast<char*>(-1)) return "";
-    std::string bytes = text;
+std::string WithoutPadding(std::string bytes) {
     for (size_t at = bytes.find("$<"); at != std::string::npos; at = bytes.find("$<", at)) {
         const size_t end = bytes.find('>', at);
         if (end == std::string::npos) break;
         bytes.erase(at, end - at + 1);
     }
     return bytes;
+}
+
+const char* DescribedText(const char* capability) {
+    const char* text = tigetstr(const_cast<char*>(capability));
+    return text == nullptr || text == reinterpret_cast<char*>(-1) ? nullptr : text;
+}
+
+// A capability string of the terminal description, or "" when it has none.
+std::string Described(const char* capability) {
+    const char* text = DescribedText(capability);
+    return text == nullptr ? "" : WithoutPadding(text);
+}
+
+// A capability of one number (such as the count of characters to delete)
+// with that number, or "" when the description has none.
+std::string DescribedWith(const char* capability, int number) {
+    const char* text = DescribedText(capability);
+    if (text == nullptr) return "";
+    const char* bytes = tiparm(text, number);
+    return bytes == nullptr ? "" : WithoutPadding(bytes);
+}
+
+// The cheaper of the one-cell sequence repeated and the counted one.
+std::string CheaperForCount(const std::string& one, const std::string& counted, int count) {
+    std::string repeated;
+    for (int i = 0; i < count && !one.empty(); ++i) repeated += one;
+    if (repeated.empty()) return counted;
+    return counted.empty() || repeated.size() <= counted.size() ? repeated : counted;
+}
+
+// What the description has for moving part of a row sideways.
+RowShifts DescribedRowShifts() {
+    RowShifts shifts;
+    // Beside insert mode, the one-cell insert may be what goes before each
+    // glyph written in it rather than an insert of its own: there the counted
+    // insert and insert mode serve.
+    const std::string deleteOne = Described("dch1");
+    const std::string insertOne = Described("smir").empty() ? Described("ich1") : "";
+    for (int count = 1; count <= LongestShift; ++count) {
+        const auto at = static_cast<size_t>(count);
+        shifts.Delete[at] = CheaperForCount(deleteOne, DescribedWith("dch", count), count);
+        shifts.Insert[at] = CheaperForCount(insertOne, DescribedWith("ich", count), count);
+    }
+    shifts.InsertModeOn = Described("smir");
+    shifts.InsertModeOff = Described("rmir");
+    return shifts;
 }
 
 // Terminals of xterm's kind: they shape the cursor and report the mouse as xterm does.
@@ -238,6 +280,7 @@ public:
         modes.Mouse = MouseWanted(type != nullptr ? type : "");
         modes.CursorRestore = Described("Se");
         Writer.UseModes(modes);
+        Writer.UseRowShifts(DescribedRowShifts());
         EnterAlternate = Described("smcup");
         LeaveAlternate = Described("rmcup");
         AddDescribedKeys(Decoder);
@@ -296,7 +339,11 @@ public:
     void Bell() override { Send("\a"); }
 
     int RunChild(const std::string& program, const std::string& argument, bool keepScreen) override {
+        const bool shown = Started;
         Stop();
+        // The program cleared its screen for the child: what the child writes
+        // starts at the top of an empty screen, not under an older one.
+        if (shown) Send("\x1b[H\x1b[2J");
         struct sigaction interrupt {}, quit {}, ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The Debian package: built with cpack from a finished build, installed with
+# dpkg, the installed program started as a user would start it, then removed.
+# Needs root (dpkg); .ci/run calls it after the tests.
+set -euo pipefail
+src="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$src/build/default}"
+
+(cd "$build" && cpack -G DEB >/dev/null)
+package="$(ls -t "$build"/tessamir_*.deb | head -1)"
+dpkg -i "$package" >/dev/null
+trap 'dpkg -r tessamir >/dev/null' EXIT
+
+[ "$(command -v tessamir)" = /usr/bin/tessamir ] || { echo "tessamir is not on PATH" >&2; exit 1; }
+tessamir --version | grep -q "^tessamir [0-9]" || { echo "tessamir --version says no version" >&2; exit 1; }
+for file in /usr/share/tessamir/tessamir.hlp /usr/share/tessamir/SAMPLE/VWORLD.DAT \
+            /usr/share/doc/tessamir/TESSAMIR.DOC /usr/share/man/man1/tessamir.1; do
+    [ -e "$file" ] || { echo "the package lacks $file" >&2; exit 1; }
+done
+bash "$src/tests/e2e/startup.sh" /usr/bin/tessamir "$build"
+echo "package ok: $(basename "$package")"
