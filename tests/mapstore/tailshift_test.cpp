@@ -305,7 +305,9 @@ TEST_P(JournalsAtCheck, AreNamedAndSettledByTheRepairAsByLoading) {
     EXPECT_EQ(Bytes("VMAP.DAT"), c.OldFilesAfter ? OldMap : map);
     // The index of a world whose journal was set aside is the repair's to
     // rebuild, as for any map file it does not fit.
-    if (!c.Spoil) EXPECT_EQ(Bytes("VWORLD.DAT"), c.OldFilesAfter ? OldWorld : world);
+    if (!c.Spoil) {
+        EXPECT_EQ(Bytes("VWORLD.DAT"), c.OldFilesAfter ? OldWorld : world);
+    }
     EXPECT_EQ(Exists("VMAP.001"), c.Spoil);
 }
 
