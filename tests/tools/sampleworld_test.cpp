@@ -57,11 +57,11 @@ TEST_F(SampleWorld, HoldsThreeNamedMapsInItsIndex) {
     for (const auto& [number, name] : maps) {
         ASSERT_TRUE(Read(number)) << number;
         EXPECT_EQ(CurMap.Name.Get(), name);
-        EXPECT_GT(CurMap.HotSpotCount, 0) << name;
+        EXPECT_GT(int{CurMap.HotSpotCount}, 0) << name;
     }
     ASSERT_TRUE(Read(sampleworld::SquareNumber));
     EXPECT_EQ(CurMap.RandomKre.Get(), "*3TOWN#9");
-    EXPECT_EQ(CurMap.Chance, 12);
+    EXPECT_EQ(int{CurMap.Chance}, 12);
 }
 
 // Every gate names a map of the world and a cell inside its window that is
