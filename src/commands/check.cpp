@@ -11,6 +11,7 @@
 #include "commands/worldread.h"
 #include "items/itemfile.h"
 #include "mapstore/mapfile.h"
+#include "mapstore/mapjournal.h"
 #include "mapstore/maplayout.h"
 #include "platform/dosfile.h"
 #include "shell/safefile.h"
@@ -289,6 +290,23 @@ void CheckPositionFile(const std::string& dir, Findings& out) {
     if (row < 1 || row > 60) out.push_back({name, 2, "grid row " + Num(row) + " is not 1 to 60"});
 }
 
+// The journal of a shift in place, judged as opening the world judges it.
+std::string MapJournalLeftover(const std::string& dir) {
+    switch (JudgeMapJournal(dir + MapJournalName, dir + "VMAP.DAT", dir + WorldFileName)) {
+        case JournalState::BeforeIndex:
+            return "left by a save that shifted VMAP.DAT in place and was cut short before VWORLD.DAT was "
+                   "replaced; opening the world or the repair puts VMAP.DAT back as VWORLD.DAT expects it";
+        case JournalState::AfterIndex:
+            return "left by a save that shifted VMAP.DAT in place and finished; opening the world or the repair "
+                   "removes it";
+        case JournalState::NotWhole:
+        case JournalState::Unproven:
+            break;
+    }
+    return "no save of this world can be shown to have left it (it is not whole, or neither index it "
+           "holds fits the world); opening the world moves it aside";
+}
+
 // Leftovers of a save that was cut short, as opening the world judges them:
 // each is a problem that opening the world or the repair settles.
 void CheckLeftovers(const std::string& dir, Findings& out) {
@@ -306,6 +324,7 @@ void CheckLeftovers(const std::string& dir, Findings& out) {
                        "left by a save that was cut short, or by something else: VMAP.DAT and VWORLD.DAT do not "
                        "depend on it; opening the world moves it aside"});
     }
+    if (FileExists(dir + MapJournalName)) out.push_back({MapJournalName, 0, MapJournalLeftover(dir)});
     if (FileExists(dir + WorldTempName)) {
         out.push_back({WorldTempName, 0,
                        "left by a save of VWORLD.DAT that was cut short; VWORLD.DAT is as it was, and opening the "

@@ -33,8 +33,10 @@ bool KeepCopy(const std::string& dir, const std::string& name, std::string& copy
 }
 
 // Settles the leftovers of a save cut short as opening the world does: the
-// waiting world file put in place (the one it replaces kept as a copy), every
-// other leftover moved aside under a name of its own. Nothing is removed.
+// waiting world file put in place (the one it replaces kept as a copy), a
+// shift journal that proves which index goes with VMAP.DAT settled (finished
+// or taken back, then removed), every other leftover moved aside under a name
+// of its own.
 void SettleLeftovers(const std::string& dir, RepairResult& result) {
     WorldDir = dir;
     std::string copy;
@@ -43,7 +45,9 @@ void SettleLeftovers(const std::string& dir, RepairResult& result) {
         return;
     }
     for (const LeftoverOutcome& outcome : RecoverWorldFilesQuietly()) {
-        if (outcome.Finished) {
+        if (!outcome.Settled.empty()) {
+            (outcome.Stuck ? result.LeftAlone : result.Done).push_back({outcome.Name, outcome.Settled});
+        } else if (outcome.Finished) {
             result.Done.push_back({outcome.Name, "the cut-short save finished: it is now VWORLD.DAT" +
                                                      (copy.empty() ? std::string() : ", the old one kept as " + copy)});
         } else if (!outcome.KeptAs.empty()) {

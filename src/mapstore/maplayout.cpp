@@ -210,9 +210,27 @@ struct RecordCheck {
 
 MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                          const PlacedMapVisitor& visit) {
+    return MapLayout::Check(index, map, depth, visit, 0);
+}
+
+MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, uint32_t at) {
+    return MapLayout::Check(index, map, LayoutDepth::Records, {}, at);
+}
+
+MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                            uint32_t at) {
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    return CheckMovingLayout(index, reader, at);
+}
+
+// The records are read from the place just before `recordsFrom` in file order.
+MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
+                           const PlacedMapVisitor& visit, uint32_t recordsFrom) {
     MapLayout layout;
     const uint32_t size = map.Size();
     layout.Size = size;
+    layout.InFileOrder.reserve(index.size());
     size_t position = 0;
     for (const MapIndexEntry& entry : index) {
         if (entry.Offset < 0 || int64_t{entry.Offset} > int64_t{size}) {
@@ -250,9 +268,14 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& m
         loose.Limit = loose.End;
         records.push_back(loose);
     }
+    size_t first = 0;
+    while (first < order.size() && order[first].Place.Offset < recordsFrom) ++first;
+    // The place just before, and every place that shares its offset.
+    if (first > 0) --first;
+    while (first > 0 && order[first - 1].Place.Offset == order[first].Place.Offset) --first;
     bool trusted = records.empty();
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && order[i - 1].Place.Offset == order[i].Place.Offset) {
+    for (size_t i = first; i < order.size(); ++i) {
+        if (i > first && order[i - 1].Place.Offset == order[i].Place.Offset) {
             // The same map listed twice names its own record twice.
             if (order[i - 1].Place.Number == order[i].Place.Number) continue;
             LayoutFinding shared{LayoutFault::SharedRecord, order[i - 1].Place.Number, order[i].Place.Offset, 0,

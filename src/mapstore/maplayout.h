@@ -128,10 +128,13 @@ public:
 
     friend MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                                     const PlacedMapVisitor& visit);
+    friend MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, uint32_t at);
     friend MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
                                           LayoutDepth depth);
 
 private:
+    static MapLayout Check(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
+                           const PlacedMapVisitor& visit, uint32_t recordsFrom);
     struct Placed {
         MapPlace Place;
         size_t IndexPosition = 0;
@@ -148,6 +151,14 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFil
 // The same through a reader, handing each map found whole in its place to `visit`.
 MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                          const PlacedMapVisitor& visit = {});
+// As LayoutDepth::Records, but reading only the records that a change of size
+// of the map at `at` bears on: the maps from there to the end of the file,
+// which move, and the one just before it, whose hot spots end where it
+// begins. The maps in front lie where they lay whatever the change.
+MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, uint32_t at);
+// The same for the open map file of `size` bytes, read exactly where asked.
+MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                            uint32_t at);
 // The same for the map file at the path; a missing file is an empty one.
 MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
                                LayoutDepth depth);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mapstore/maplayout.h"
+#include "mapstore/mapjournal.h"
 
 #include "platform/dosfile.h"
 #include "shell/safefile.h"
@@ -184,7 +185,10 @@ std::vector<LeftoverOutcome>* QuietOutcomes = nullptr;
 void KeepLeftover(const std::string& name) {
     std::string keptAs;
     if (QuietOutcomes != nullptr) {
-        QuietOutcomes->push_back({name, false, MoveAside(name, keptAs) ? keptAs : std::string()});
+        LeftoverOutcome outcome;
+        outcome.Name = name;
+        if (MoveAside(name, keptAs)) outcome.KeptAs = keptAs;
+        QuietOutcomes->push_back(outcome);
         return;
     }
     const std::string found = "Found " + name + ": no save of this world can be shown to have left it.";
@@ -193,6 +197,17 @@ void KeepLeftover(const std::string& name) {
     } else {
         ShowWarning(found, "It could not be moved aside and was left as it is.");
     }
+}
+
+// What was made of the shift journal where it lies, for a quiet caller; the
+// author who opens the world needs no word of a save that was finished.
+void TellSettled(const std::string& what, bool stuck) {
+    if (QuietOutcomes == nullptr) return;
+    LeftoverOutcome outcome;
+    outcome.Name = MapJournalName;
+    outcome.Settled = what;
+    outcome.Stuck = stuck;
+    QuietOutcomes->push_back(outcome);
 }
 
 // A leftover of this run is removed; any other is kept under a name of its own.
@@ -250,8 +265,51 @@ bool FinishPendingWorld() {
     if (!PendingHere()) return true;
     const std::string path = WorldFile(MovedWorldName);
     if (platform::DosRename(path, WorldFile(WorldFileName)) != platform::DosOk) return false;
+    platform::DosFlushDirectoryOf(WorldFile(WorldFileName));
     PendingWorldPath.clear();
     OwnFiles.erase(path);
+    return true;
+}
+
+bool RemoveWorldTemporary(const char* name, bool flush) {
+    const std::string path = WorldFile(name);
+    if (!FileExists(path)) return true;
+    if (!IsOwn(path) || platform::DosDelete(path) != platform::DosOk) return false;
+    OwnFiles.erase(path);
+    if (flush) platform::DosFlushDirectoryOf(path);
+    return true;
+}
+
+bool SettleMapJournal() {
+    const std::string path = WorldFile(MapJournalName);
+    if (!FileExists(path)) return true;
+    const bool own = IsOwn(path);
+    const JournalState state = JudgeMapJournal(path, WorldFile("VMAP.DAT"), WorldFile(WorldFileName));
+    // Whole and proven, the journal is ours whichever run wrote it; one that
+    // this run did not finish writing never touched the map file.
+    const bool ours = state == JournalState::AfterIndex || state == JournalState::BeforeIndex ||
+                      (own && state == JournalState::NotWhole);
+    if (!ours) {
+        OwnFiles.erase(path);
+        KeepLeftover(MapJournalName);
+        return !FileExists(path);
+    }
+    OwnFiles.insert(path);
+    // Kept for the next attempt when the map file cannot be put back now.
+    if (state == JournalState::BeforeIndex && !UndoMapJournal(path, WorldFile("VMAP.DAT"))) {
+        TellSettled("VMAP.DAT could not be put back as VWORLD.DAT expects it; the journal is kept for the next try",
+                    true);
+        return false;
+    }
+    // A journal of a finished shift that comes back is only taken away again.
+    if (!RemoveWorldTemporary(MapJournalName, state != JournalState::AfterIndex)) {
+        TellSettled("could not be removed once the shift it describes was settled", true);
+        return false;
+    }
+    TellSettled(state == JournalState::BeforeIndex
+                    ? "the shift in place that was cut short was taken back: VMAP.DAT is as VWORLD.DAT expects it"
+                    : "the shift in place had finished; only its journal was left, and it was removed",
+                false);
     return true;
 }
 
@@ -262,12 +320,16 @@ bool MovedWorldFileIsWaiting() {
 }
 
 void RecoverWorldFiles() {
+    SettleMapJournal();
     const std::string moved = WorldFile(MovedWorldName);
     if (!PendingHere() && MovedWorldFileIsWaiting()) PendingWorldPath = moved;
     // Kept for the next attempt when the rename cannot be done now.
     const bool waiting = PendingHere();
     if (FinishPendingWorld() && waiting && QuietOutcomes != nullptr) {
-        QuietOutcomes->push_back({MovedWorldName, true, {}});
+        LeftoverOutcome outcome;
+        outcome.Name = MovedWorldName;
+        outcome.Finished = true;
+        QuietOutcomes->push_back(outcome);
     }
     // The world file goes first, and the map file only once it is gone.
     if (!PendingHere()) ClearLeftover(MovedWorldName);
@@ -290,12 +352,16 @@ int CreateWorldTemporary(const char* name, platform::DosFile& file) {
 
 bool ClearMovedFiles() {
     RecoverWorldFiles();
-    return !FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName));
+    return !FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName)) &&
+           !FileExists(WorldFile(MapJournalName));
 }
 
 bool PutMovedMapFileInPlace() {
     const std::string path = WorldFile(MovedMapName);
     if (platform::DosRename(path, WorldFile("VMAP.DAT")) != platform::DosOk) return false;
+    // A power cut from here on finds the new map file, and the moved world
+    // file that proves the save.
+    platform::DosFlushDirectoryOf(WorldFile("VMAP.DAT"));
     OwnFiles.erase(path);
     PendingWorldPath = WorldFile(MovedWorldName);
     return true;
@@ -420,6 +486,10 @@ bool SaveMapIndex() {
     }
     ShowWorldWriteError("Error writing map!!");
     return false;
+}
+
+bool ReplaceWorldFileWith(const std::list<MapIndexEntry>& index) {
+    return WorldIsWritable() && FinishPendingWorld() && ReplaceWorld(IndexBytes(index));
 }
 
 bool SaveWorldFile() {
