@@ -242,8 +242,8 @@ void ScreenWriter::ScrollRegion(int top, int bottom, bool up, const uint8_t* cel
         out += "\x1b[r";
         CursorRow = CursorColumn = 1;
     }
-    const size_t rowBytes = ScreenColumns * 2;
-    auto copyRow = [this, rowBytes](int to, int from) {
+    constexpr size_t rowBytes = ScreenColumns * 2;
+    auto copyRow = [this](int to, int from) {
         std::memmove(Shown.data() + static_cast<size_t>(CellIndex(to, 1)) * 2,
                      Shown.data() + static_cast<size_t>(CellIndex(from, 1)) * 2, rowBytes);
         std::memmove(Known.data() + CellIndex(to, 1), Known.data() + CellIndex(from, 1), ScreenColumns);

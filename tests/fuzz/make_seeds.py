@@ -243,6 +243,20 @@ def seeds():
         "template_damaged": recovery(True, 3 | 0x10, template_body()),
         "empty": recovery(False, 0, b""),
     }
+    def checked(world, maps, items=b""):
+        return len(world).to_bytes(2, "little") + bytes([len(items) // 28]) + world + items + maps
+    two = map_record("One") + map_with_spots("Two", [(3, 4, "GN 1,5,5")])
+    yield "world_check", {
+        "sound": checked(world_header("Sound") + entry(1, 0) + entry(2, 8043), two),
+        "offset_past_end": checked(world_header("Past") + entry(1, 0) + entry(2, 90000), two),
+        "entries_out_of_step": checked(world_header("Step") + entry(1, 0) + entry(2, 8000), two),
+        "listed_twice": checked(world_header("Twice") + entry(1, 0) + entry(1, 0) + entry(2, 8043), two),
+        "item_without_record": checked(world_header("Items") + entry(1, 0),
+                                       map_record("Goods", fill={(5, 5): (0x41, 0x0e, 3, 0, 0)}), item()),
+        "count_impossible": checked(world_header("Count") + entry(1, 0) + entry(2, 8043),
+                                    map_record("One", count=-1) + map_record("Two")),
+        "no_map_file": checked(world_header("Empty") + entry(1, 0), b""),
+    }
     yield "mouse_input", {
         "presses": mouse_items((0, 0, 10, 5), (0, 2, 80, 25), (1, 1, 1, 1), (3, 0, 0, 0)),
         "wheel_and_modifiers": mouse_items((0, 64, 4, 4), (0, 65, 4, 4), (0, 66, 4, 4), (1, 4 | 8 | 16, 9, 9)),
