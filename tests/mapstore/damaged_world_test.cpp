@@ -396,3 +396,41 @@ TEST_F(DamagedWorld, AShiftRefusesAnyMovedEntryThatWouldLeaveTheOffsetRange) {
 
 }  // namespace
 }  // namespace storage_tests
+
+namespace storage_tests {
+namespace {
+
+using Data = layout_bytes::Bytes;
+using layout_bytes::Concat;
+using layout_bytes::Entry;
+using layout_bytes::Header;
+using layout_bytes::Record;
+using layout_bytes::Spot;
+
+class DamagedWorldMore : public WorldTest {
+protected:
+    void Write(const std::string& name, const Data& bytes) { testing_support::WriteFileBytes(World / name, bytes); }
+};
+
+// A map listed twice on its one record: once the record is gone, no entry of
+// it may be left naming the record that has moved into its place.
+TEST_F(DamagedWorldMore, RemovingAMapListedTwiceOnOneRecordTakesBothEntries) {
+    const Data first = Record("Twice", 't', 0), second = Record("Other", 'o', 1);
+    const Data spot = Spot(2, 2, "GN 1");
+    Write("VMAP.DAT", Concat({first, second, spot}));
+    Write("VWORLD.DAT", Concat({Header(), Entry(1, 0), Entry(1, 0, 2), Entry(2, 8043)}));
+    LoadWorld();
+    CurRow = 1;
+    CurCol = 1;
+    platform::ConGotoXY(1, 1);
+    ASSERT_TRUE(RemoveMap());
+    EXPECT_EQ(CharAt(1, 1), ' ');
+    EXPECT_EQ(Bytes("VMAP.DAT"), Concat({second, spot}));
+    EXPECT_EQ(Bytes("VWORLD.DAT"), Concat({Header(), Entry(2, 0)}));
+    EXPECT_FALSE(ReadMap(1));
+    ASSERT_TRUE(ReadMap(2));
+    EXPECT_EQ(CurMap.Cells[0][0].Char, 'o');
+}
+
+}  // namespace
+}  // namespace storage_tests
