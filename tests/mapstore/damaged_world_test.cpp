@@ -432,5 +432,66 @@ TEST_F(DamagedWorldMore, RemovingAMapListedTwiceOnOneRecordTakesBothEntries) {
     EXPECT_EQ(CurMap.Cells[0][0].Char, 'o');
 }
 
+// A save that moves maps in a world that was damaged before (a map whose
+// hot-spot count no map can have) is still finished after a kill: the next
+// run sees the old pair of files or the new pair, never the new map file
+// under the old index.
+TEST_F(DamagedWorldMore, ASaveCutShortInAWorldDamagedBeforeIsFinishedAtTheNextLoad) {
+    const Data oldMap = Concat({Record("One", 'a', 0), Record("Bad", 'b', -1), Record("Three", 'c', 0)});
+    const Data oldWorld = Concat({Header("W"), Entry(1, 0), Entry(2, 8043), Entry(3, 2 * 8043)});
+    Data grown = Record("One", 'a', 1);
+    const Data newMap = Concat({grown, Spot(5, 5, "GN 3"), Record("Bad", 'b', -1), Record("Three", 'c', 0)});
+    const Data newWorld = Concat({Header("W"), Entry(1, 0), Entry(2, 8043 + 23), Entry(3, 2 * 8043 + 23)});
+    auto save = [&] {
+        std::filesystem::remove_all(World);
+        std::filesystem::create_directory(World);
+        Write("VMAP.DAT", oldMap);
+        Write("VWORLD.DAT", oldWorld);
+        ResetWorldFileState();
+        WorldDir = World.string() + "/";
+        LoadWorld();
+        CurRow = 1;
+        CurCol = 1;
+        if (!EnterMap(1)) return false;
+        AppendHotSpot(MakeSpot(5, 5, "GN 3"));
+        return WriteMap();
+    };
+    for (int i = 0; i < 10; ++i) Keys.PushKey(0x1C0D);
+    ASSERT_TRUE(save());
+    const int operations = platform::MutatingFileOperations();
+    Keys.Keys.clear();
+    ASSERT_EQ(Bytes("VMAP.DAT"), newMap);
+    ASSERT_EQ(Bytes("VWORLD.DAT"), newWorld);
+    bool keptOld = false;
+    for (int at = 1; at <= operations + 1; ++at) {
+        SCOPED_TRACE(at);
+        for (int i = 0; i < 10; ++i) Keys.PushKey(0x1C0D);
+        platform::ArmFileFault(platform::FileFaultKind::Stop, at);
+        save();
+        platform::DisarmFileFault();
+        ResetWorldFileState();  // the next run
+        WorldDir = World.string() + "/";
+        std::vector<std::string> boxes;
+        Keys.Keys.clear();
+        for (int i = 0; i < 3; ++i) Keys.PushKey(0x1C0D);
+        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+        LoadWorld();
+        Keys.OnWaitKey = nullptr;
+        Keys.Keys.clear();
+        const Data map = Bytes("VMAP.DAT"), world = Bytes("VWORLD.DAT");
+        EXPECT_TRUE((map == oldMap && world == oldWorld) || (map == newMap && world == newWorld));
+        // The world file replaced is kept, and the author is told where.
+        for (const std::string& box : boxes) {
+            if (box.find("It takes the place of VWORLD.DAT, which was kept as VWORLD.001.") == std::string::npos) {
+                continue;
+            }
+            keptOld = true;
+            EXPECT_EQ(Bytes("VWORLD.001"), oldWorld);
+            EXPECT_EQ(world, newWorld);
+        }
+    }
+    EXPECT_TRUE(keptOld);
+}
+
 }  // namespace
 }  // namespace storage_tests
