@@ -394,6 +394,11 @@ bool WriteMap() {
         ShowLayoutRefusal(LayoutFinding{LayoutFault::OutsideFile, number, entry.Offset, 0, 0});
         return false;
     }
+    const LayoutFinding claim = layout.ClaimOn(map, place);
+    if (claim.Fault != LayoutFault::None) {
+        ShowLayoutRefusal(claim);
+        return false;
+    }
     // A map whose record is not there is told, never made up from what memory holds.
     if (place.Room < MapRecordBytes && place.LastInFile) {
         const LayoutFault fault = place.Room == 0 ? LayoutFault::RecordMissing : LayoutFault::RecordCut;

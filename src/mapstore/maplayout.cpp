@@ -71,6 +71,22 @@ LayoutFinding MapLayout::MovingProblem() const {
     return {};
 }
 
+LayoutFinding MapLayout::ClaimOn(platform::DosFile& map, const MapPlace& place) const {
+    const MapPlace* before = nullptr;
+    const MapPlace* first = nullptr;  // in file order, the first entry on this record
+    for (const Placed& placed : InFileOrder) {
+        if (placed.Place.Offset < place.Offset) before = &placed.Place;
+        if (placed.Place.Offset != place.Offset) continue;
+        if (first == nullptr) first = &placed.Place;
+        if (placed.Place.Number != first->Number) {
+            return LayoutFinding{LayoutFault::SharedRecord, first->Number, place.Offset, 0, placed.Place.Number};
+        }
+    }
+    if (before == nullptr) return {};
+    const LayoutFinding finding = CheckRecordAt(map, Size, *before);
+    return finding.Fault == LayoutFault::Overlap ? finding : LayoutFinding{};
+}
+
 bool MapLayout::LastPlace(MapPlace& place) const {
     if (InFileOrder.empty()) return false;
     place = InFileOrder.back().Place;

@@ -71,6 +71,10 @@ public:
     bool PlaceOf(uint16_t number, MapPlace& place) const;
     // The map that lies last in the file; false for an index without maps.
     bool LastPlace(MapPlace& place) const;
+    // A claim of another map on the bytes of this map's place: an entry of
+    // another number on the same record, or the map before it in the file
+    // running into it. Fault None when the place is this map's alone.
+    LayoutFinding ClaimOn(platform::DosFile& map, const MapPlace& place) const;
 
     // The index once the bytes behind `at` have moved by delta: every entry that
     // lies behind `at` in the file moves, whatever its place in the index. False,

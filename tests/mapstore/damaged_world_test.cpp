@@ -493,5 +493,44 @@ TEST_F(DamagedWorldMore, ASaveCutShortInAWorldDamagedBeforeIsFinishedAtTheNextLo
     EXPECT_TRUE(keptOld);
 }
 
+// A map is written in place only over bytes no other map lays claim to: a
+// record that a second map's entry names too, or the hot spots that the map
+// before it counts, are refused and told; the files stay as they were.
+TEST_F(DamagedWorldMore, AMapIsNotWrittenInPlaceOverBytesAnotherMapClaims) {
+    struct Case {
+        const char* What;
+        Data Map;
+        Data World;
+        uint16_t Number;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"two maps on one record", Concat({Record("Shared", 's', 0), Record("Next", 'n', 0)}),
+         Concat({Header(), Entry(1, 0), Entry(2, 0), Entry(3, 8043)}), 2, "Map 1 and Map 2 share one record."},
+        {"the hot spots of the map before", Concat({Record("Before", 'b', 1), Spot(3, 3, "GN 2"), Record("Me", 'm', 0)}),
+         Concat({Header(), Entry(1, 0), Entry(2, 8043)}), 2, "Map 1 runs into the map behind it in VMAP.DAT."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Write("VMAP.DAT", c.Map);
+        Write("VWORLD.DAT", c.World);
+        LoadWorld();
+        CurRow = 1;
+        CurCol = c.Number;
+        std::vector<std::string> boxes;
+        Keys.PushKey(0x1C0D);
+        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+        ASSERT_TRUE(ReadMap(c.Number));
+        CurMap.Cells[0][0].Char = '!';
+        EXPECT_FALSE(SaveMap());
+        Keys.OnWaitKey = nullptr;
+        EXPECT_EQ(Keys.KeysLeft(), 0u);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.Told), std::string::npos) << boxes[0];
+        EXPECT_EQ(Bytes("VMAP.DAT"), c.Map);
+        EXPECT_EQ(Bytes("VWORLD.DAT"), c.World);
+    }
+}
+
 }  // namespace
 }  // namespace storage_tests
