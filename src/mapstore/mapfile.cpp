@@ -232,6 +232,13 @@ bool WriteMapInPlace(DosFile& map, uint32_t size, const MapPlace& place) {
         ShowMapWriteError("VMAP.DAT is full; nothing was written.");
         return false;
     }
+    // The last map grows over dead hot spots or past the file's end, never
+    // over bytes that may be a map the index has lost.
+    const LayoutFinding room = place.LastInFile ? CheckRoomAt(map, size, place) : LayoutFinding{};
+    if (room.Fault == LayoutFault::LooseBytes && end > uint64_t(room.Offset)) {
+        ShowLayoutRefusal(room);
+        return false;
+    }
     if (!WriteImageAt(map, size, place.Offset, image)) {
         ShowMapWriteError("VMAP.DAT was left as it was.");
         return false;

@@ -202,11 +202,23 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFil
     return layout;
 }
 
-LayoutFinding CheckRecordAt(platform::DosFile& map, uint32_t size, const MapPlace& place) {
+namespace {
+
+LayoutFinding CheckOneAt(platform::DosFile& map, uint32_t size, const MapPlace& place, LayoutDepth depth) {
     std::vector<LayoutFinding> findings;
-    RecordCheck check{map, size, LayoutDepth::Records, findings};
+    RecordCheck check{map, size, depth, findings};
     check.Check(place);
     return findings.empty() ? LayoutFinding{} : findings.front();
+}
+
+}  // namespace
+
+LayoutFinding CheckRecordAt(platform::DosFile& map, uint32_t size, const MapPlace& place) {
+    return CheckOneAt(map, size, place, LayoutDepth::Records);
+}
+
+LayoutFinding CheckRoomAt(platform::DosFile& map, uint32_t size, const MapPlace& place) {
+    return CheckOneAt(map, size, place, LayoutDepth::Filled);
 }
 
 MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,

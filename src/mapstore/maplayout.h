@@ -106,6 +106,8 @@ MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std:
 
 // The one record at its place (as LayoutDepth::Records checks each).
 LayoutFinding CheckRecordAt(platform::DosFile& map, uint32_t size, const MapPlace& place);
+// The same, and the bytes of its room behind it (as LayoutDepth::Filled).
+LayoutFinding CheckRoomAt(platform::DosFile& map, uint32_t size, const MapPlace& place);
 
 // One line for the author, at most 60 characters: "Map 7,081 lies outside VMAP.DAT."
 std::string DescribeLayoutFault(const LayoutFinding& finding);

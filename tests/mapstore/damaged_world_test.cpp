@@ -532,5 +532,39 @@ TEST_F(DamagedWorldMore, AMapIsNotWrittenInPlaceOverBytesAnotherMapClaims) {
     }
 }
 
+// The map that lies last grows in place only over dead hot spots or past the
+// end of the file: bytes behind it that belong to no listed map (the maps of
+// an index cut short, say) stay as they are.
+TEST_F(DamagedWorldMore, TheLastListedMapDoesNotGrowOverBytesThatAreNoDeadHotSpots) {
+    const Data listed = Record("Listed", 'l', 0), unlisted = Record("Unlisted", 'u', 0);
+    const Data map = Concat({listed, unlisted});
+    const Data world = Concat({Header(), Entry(1, 0)});
+    Write("VMAP.DAT", map);
+    Write("VWORLD.DAT", world);
+    LoadWorld();
+    CurRow = 1;
+    CurCol = 1;
+    ASSERT_TRUE(EnterMap(1));
+    AppendHotSpot(MakeSpot(4, 4, "GN 2"));
+    std::vector<std::string> boxes;
+    Keys.PushKey(0x1C0D);
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+    EXPECT_FALSE(SaveMap());
+    Keys.OnWaitKey = nullptr;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("VMAP.DAT holds bytes of no map at 8043."), std::string::npos) << boxes[0];
+    EXPECT_EQ(Bytes("VMAP.DAT"), map);
+    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+
+    // Over dead hot spots it grows as before.
+    const Data dead = Concat({listed, Spot(9, 9, "old"), Spot(9, 10, "old")});
+    Write("VMAP.DAT", dead);
+    LoadWorld();
+    ASSERT_TRUE(EnterMap(1));
+    AppendHotSpot(MakeSpot(4, 4, "GN 2"));
+    ASSERT_TRUE(SaveMap());
+    EXPECT_EQ(Bytes("VMAP.DAT"), Concat({Record("Listed", 'l', 1), Spot(4, 4, "GN 2"), Spot(9, 10, "old")}));
+}
+
 }  // namespace
 }  // namespace storage_tests
