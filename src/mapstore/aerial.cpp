@@ -300,6 +300,12 @@ bool PlanRemoval(uint16_t number, platform::DosFile& mapFile, Removal& removal,
         ShowRemovalRefusal(problem);
         return false;
     }
+    // The map's room leaves the file whole: only dead hot spots may go with it.
+    const LayoutFinding room = CheckRoomAt(mapFile, removal.Size, place);
+    if (room.Fault == LayoutFault::LooseBytes) {
+        ShowRemovalRefusal(room);
+        return false;
+    }
     removal.Start = place.Offset;
     removal.Next = place.Offset + place.Room;
     removal.IsLast = place.LastInFile;

@@ -176,6 +176,12 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
         ShowLayoutRefusal(problem);
         return false;
     }
+    // The map's room is replaced whole: only dead hot spots may go with it.
+    const LayoutFinding room = CheckRoomAt(map, size, place);
+    if (room.Fault == LayoutFault::LooseBytes) {
+        ShowLayoutRefusal(room);
+        return false;
+    }
     const std::vector<uint8_t> image = MapImage();
     MoveLayout move{};
     move.Head = place.Offset;

@@ -566,5 +566,52 @@ TEST_F(DamagedWorldMore, TheLastListedMapDoesNotGrowOverBytesThatAreNoDeadHotSpo
     EXPECT_EQ(Bytes("VMAP.DAT"), Concat({Record("Listed", 'l', 1), Spot(4, 4, "GN 2"), Spot(9, 10, "old")}));
 }
 
+// Bytes between two listed maps that are no dead hot spots (a map the index
+// has lost, say) are never dropped with the map before them, whether it
+// grows through a moving save or is removed: both are refused and told.
+TEST_F(DamagedWorldMore, BytesOfNoListedMapBehindAMapAreNotDroppedWithIt) {
+    const Data map = Concat({Record("One", 'a', 0), Record("Lost", 'l', 0), Record("Three", 'c', 0)});
+    const Data world = Concat({Header(), Entry(1, 0), Entry(3, 2 * 8043)});
+    struct Case {
+        const char* What;
+        std::function<bool()> Run;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"a moving save",
+         [] {
+             if (!EnterMap(1)) return false;
+             AppendHotSpot(MakeSpot(4, 4, "GN 3"));
+             return SaveMap();
+         },
+         "Error writing map!! VMAP.DAT holds bytes of no map at 8043."},
+        {"a removal",
+         [] {
+             platform::ConGotoXY(1, 1);
+             return RemoveMap();
+         },
+         "Error removing map!! VMAP.DAT holds bytes of no map at 8043."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Write("VMAP.DAT", map);
+        Write("VWORLD.DAT", world);
+        LoadWorld();
+        CurRow = 1;
+        CurCol = 1;
+        std::vector<std::string> boxes;
+        Keys.PushKey(0x1C0D);
+        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+        EXPECT_FALSE(c.Run());
+        Keys.OnWaitKey = nullptr;
+        Keys.Keys.clear();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.Told), std::string::npos) << boxes[0];
+        EXPECT_EQ(Bytes("VMAP.DAT"), map);
+        EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+        EXPECT_EQ(MapCount, 2);
+    }
+}
+
 }  // namespace
 }  // namespace storage_tests
