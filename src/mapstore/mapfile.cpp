@@ -306,8 +306,18 @@ bool WriteNewMap(DosFile& map, uint32_t size) {
 // lists is written where its record is, or not at all.
 bool OpenMapFileForWriting(DosFile& map, uint32_t& size, bool isNew) {
     const std::string path = WorldFile(MapFileName);
-    int result = FileExists(path) || !isNew ? platform::DosOpen(path, platform::OpenMode::ReadWrite, map)
-                                            : platform::DosCreate(path, map);
+    const bool there = FileExists(path);
+    if (isNew && !there) {
+        // Refused before the file is made: an index that lists maps has none
+        // the empty file could hold, and a refusal leaves the folder as it was.
+        const MapLayout layout = CheckMapLayoutOfFile(MapIndex, path, LayoutDepth::Records);
+        if (!layout.Fits()) {
+            ShowLayoutRefusal(layout.Problem());
+            return false;
+        }
+    }
+    int result = there || !isNew ? platform::DosOpen(path, platform::OpenMode::ReadWrite, map)
+                                 : platform::DosCreate(path, map);
     if (result == platform::DosFileNotFound) {
         const uint16_t number = MapNumberOf(CurRow, CurCol);
         ShowLayoutRefusal(LayoutFinding{LayoutFault::RecordMissing, number, 0, 0, 0});

@@ -613,5 +613,25 @@ TEST_F(DamagedWorldMore, BytesOfNoListedMapBehindAMapAreNotDroppedWithIt) {
     }
 }
 
+// A new map that is refused because the index lists maps the missing map
+// file cannot hold leaves the folder as it was: no empty map file is made.
+TEST_F(DamagedWorldMore, ANewMapRefusedForAMissingMapFileMakesNoFile) {
+    const Data world = Concat({Header(), Entry(1, 0), Entry(2, 8043)});
+    Write("VWORLD.DAT", world);
+    LoadWorld();
+    CurRow = 1;
+    CurCol = 3;
+    std::vector<std::string> boxes;
+    Keys.PushKey(0x1C0D);
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+    EXPECT_FALSE(EnterMap(3));
+    Keys.OnWaitKey = nullptr;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Map 2 lies outside VMAP.DAT."), std::string::npos) << boxes[0];
+    EXPECT_FALSE(Exists("VMAP.DAT"));
+    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+    EXPECT_EQ(MapCount, 2);
+}
+
 }  // namespace
 }  // namespace storage_tests
