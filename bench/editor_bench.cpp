@@ -13,6 +13,7 @@
 
 #include "editor/editloop.h"
 #include "editor/editor.h"
+#include "editor/history.h"
 #include "mapstore/mapfile.h"
 #include "platform/frontend.h"
 #include "platform/headless.h"
@@ -74,6 +75,31 @@ void BM_EditorKeyHeadless(benchmark::State& bench) {
     platform::InstallFrontEnd(nullptr);
 }
 BENCHMARK(BM_EditorKeyHeadless)->Unit(benchmark::kMillisecond);
+
+// The memory the undo history holds after a run of typed characters: in
+// proportion to what changed, a few bytes each.
+void BM_HistoryBytesOfTypedCharacters(benchmark::State& bench) {
+    constexpr int Typed = 10000;
+    platform::HeadlessFrontEnd front;
+    platform::InstallFrontEnd(&front);
+    ResetProgramState(3);
+    EditorState state;
+    const EditRect rect{1, 1, 80, 20};
+    const std::vector<uint16_t> keys = TypingKeys(Typed);
+    size_t bytes = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        OpenBlankMap(state);
+        front.Keys.assign(keys.begin(), keys.end());
+        bench.ResumeTiming();
+        for (int i = 0; i < Typed; ++i) EditOneKey(false, state, rect);
+        bytes = HistoryBytes();
+    }
+    bench.counters["history_bytes"] = static_cast<double>(bytes);
+    bench.counters["bytes_per_character"] = static_cast<double>(bytes) / Typed;
+    platform::InstallFrontEnd(nullptr);
+}
+BENCHMARK(BM_HistoryBytesOfTypedCharacters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Bytes sent to the terminal for each typed character, every one of which
 // changes its cell: the letters run through the alphabet, so a pass over a row

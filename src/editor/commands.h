@@ -5,8 +5,9 @@
 
 #include "editor/keys.h"
 
-// The editor's name, random KRE and chance from CurMap, then the map drawn.
-void TakeCurrentMap(EditorState& state);
+// The editor's name, random KRE and chance from CurMap, then the map drawn
+// and a recovery file waiting for it offered.
+void TakeCurrentMap(EditorState& state, const EditRect& rect);
 
 // Moves to the neighbouring grid position (the save prompt first); false when
 // the move did not happen.

@@ -101,8 +101,13 @@ void EditLoop(bool isTemplate, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
     WatchForCutOff(isTemplate, rect, &state);
     for (;;) {
         while (!state.Quit) EditOneKey(isTemplate, state, rect);
+        // Held open while the save question stands over the map, so that a
+        // cut-off there keeps the map and not the question.
+        BeginChange(rect, state.CursorColumn, state.CursorRow);
+        const bool saved = SaveChanges(isTemplate, rect, state.Name, state.RandomKre, state.Chance);
+        CancelChange();
         // A save that failed leaves the author on the map with every edit.
-        if (SaveChanges(isTemplate, rect, state.Name, state.RandomKre, state.Chance)) break;
+        if (saved) break;
         state.Quit = false;
     }
     StopWatchingForCutOff();

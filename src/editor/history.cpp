@@ -212,8 +212,12 @@ bool EndChange() {
             const CellState& before = h.Before[column - 1][row - 1];
             const CellState after = ReadCell(column, row, h.Looks);
             uint8_t mask = ChangedFields(before, after);
-            // Outside the rectangle the screen shows the template, not the map.
-            if (!InRect(h.Rect, column, row)) mask &= static_cast<uint8_t>(~(FieldChar | FieldAttr));
+            // Looks kept by a mode cover only its rectangle; read from the
+            // screen, a cell outside it (the template, which Backspace at the
+            // window's left edge shifts) is given back as the command left it.
+            if (h.Looks != nullptr && !InRect(h.Rect, column, row)) {
+                mask &= static_cast<uint8_t>(~(FieldChar | FieldAttr));
+            }
             if (mask != 0) AppendCell(h.Undo, column, row, mask, before, after);
         }
     }

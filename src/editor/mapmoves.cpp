@@ -5,6 +5,7 @@
 
 #include "editor/commands.h"
 #include "editor/editor.h"
+#include "editor/recovery.h"
 #include "editor/status.h"
 #include "mapstore/mapfile.h"
 #include "shell/config.h"
@@ -70,11 +71,14 @@ GoTarget ParseGoCommand(const std::string& command) {
 
 }  // namespace
 
-void TakeCurrentMap(EditorState& state) {
+void TakeCurrentMap(EditorState& state, const EditRect& rect) {
     state.Name = CurMap.Name.Get();
     state.RandomKre = CurMap.RandomKre.Get();
     state.Chance = CurMap.Chance;
     DrawMap();
+    // Reached without the aerial view, the map is opened all the same: work on
+    // it that a cut-off kept is offered here too.
+    OfferRecovery(false, rect, state);
 }
 
 bool GoToNeighbourMap(bool isTemplate, EditorState& s, const EditRect& rect, int rowStep,
@@ -97,7 +101,7 @@ bool GoToNeighbourMap(bool isTemplate, EditorState& s, const EditRect& rect, int
         RereadCurrentMap();
         return false;
     }
-    TakeCurrentMap(s);
+    TakeCurrentMap(s, rect);
     return true;
 }
 
@@ -114,7 +118,7 @@ void FollowGoCommand(const std::string& command, EditorState& s, const EditRect&
     s.CursorColumn = static_cast<uint8_t>(std::min<int>(rect.X1 + target.Column - 1, rect.X2));
     s.CursorRow = static_cast<uint8_t>(std::min<int>(rect.Y1 + target.Row - 1, rect.Y2));
     SetGridPosition(static_cast<uint16_t>(target.Number));
-    TakeCurrentMap(s);
+    TakeCurrentMap(s, rect);
 }
 
 void JumpToMapByNumber(EditorState& s, const EditRect& rect) {
@@ -127,5 +131,5 @@ void JumpToMapByNumber(EditorState& s, const EditRect& rect) {
         return;
     }
     SetGridPosition(static_cast<uint16_t>(number));
-    TakeCurrentMap(s);
+    TakeCurrentMap(s, rect);
 }

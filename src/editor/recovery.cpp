@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/editor.h"
 #include "editor/grids.h"
 #include "editor/history.h"
 #include "mapstore/mapfile.h"
@@ -150,13 +151,28 @@ std::vector<uint8_t> TemplateBody(const EditRect& rect, const EditorState& state
     return body;
 }
 
+struct Watch {
+    bool Active = false;
+    bool IsTemplate = false;
+    EditRect Rect;
+    const EditorState* State = nullptr;
+    platform::ExitRoutineType Previous = nullptr;
+    bool Held = false;
+    uint32_t HeldFingerprint = 0;
+};
+
+Watch& TheWatch() {
+    static Watch watch;
+    return watch;
+}
+
 std::vector<uint8_t> RecoveryImage(bool isTemplate, const EditRect& rect, const EditorState& state) {
     const std::vector<uint8_t> body = isTemplate ? TemplateBody(rect, state) : MapBody(rect, state);
     std::vector<uint8_t> image(Signature, Signature + sizeof Signature);
     image.push_back(Version);
     image.push_back(isTemplate ? 1 : 0);
     Append(image, CurrentNumber(isTemplate));
-    Append(image, StoredFingerprint(isTemplate));
+    Append(image, TheWatch().Held ? TheWatch().HeldFingerprint : StoredFingerprint(isTemplate));
     Append(image, static_cast<uint32_t>(body.size()));
     image.insert(image.end(), body.begin(), body.end());
     Append(image, Crc32(image.data(), image.size()));
@@ -170,7 +186,7 @@ struct Recovered {
     uint32_t Fingerprint = 0;
 };
 
-enum class ReadOutcome { None, Damaged, Good };
+enum class ReadOutcome { None, Folder, Damaged, Good };
 
 bool BodyFits(bool isTemplate, const std::vector<uint8_t>& body) {
     if (isTemplate) return body.size() == TemplateBodyBytes;
@@ -181,7 +197,9 @@ bool BodyFits(bool isTemplate, const std::vector<uint8_t>& body) {
 
 ReadOutcome ReadRecovery(const std::string& path, bool isTemplate, uint16_t number, Recovered& out) {
     bool isDirectory = false;
-    if (!platform::DosQueryEntry(path, isDirectory) || isDirectory) return ReadOutcome::None;
+    if (!platform::DosQueryEntry(path, isDirectory)) return ReadOutcome::None;
+    // Left there, a folder would keep every later cut-off from being written.
+    if (isDirectory) return ReadOutcome::Folder;
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(path, bytes, LargestFile) != platform::DosOk) return ReadOutcome::Damaged;
     if (bytes.size() < HeadBytes + CrcBytes) return ReadOutcome::Damaged;
@@ -229,6 +247,7 @@ void RestoreMapBody(const std::vector<uint8_t>& body, const EditRect& rect, Edit
     state.Name = record->Name.Get();
     state.RandomKre = record->RandomKre.Get();
     state.Chance = record->Chance;
+    ShowMapStatus(state.Name, state.RandomKre, IntToText(state.Chance), true);
 }
 
 void RestoreTemplateBody(const std::vector<uint8_t>& body, const EditRect& rect, EditorState& state) {
@@ -308,19 +327,6 @@ uint8_t AskAboutRecovery(bool isTemplate, const std::string& when) {
 
 // --- The watch while the editor runs -------------------------------------------
 
-struct Watch {
-    bool Active = false;
-    bool IsTemplate = false;
-    EditRect Rect;
-    const EditorState* State = nullptr;
-    platform::ExitRoutineType Previous = nullptr;
-};
-
-Watch& TheWatch() {
-    static Watch watch;
-    return watch;
-}
-
 void CutOffExitRoutine(int exitCode) {
     Watch& watch = TheWatch();
     platform::ExitProc = watch.Previous;
@@ -328,6 +334,33 @@ void CutOffExitRoutine(int exitCode) {
         WriteRecoveryFile(watch.IsTemplate, watch.Rect, *watch.State);
     }
     watch.Active = false;
+}
+
+void OfferWaitingRecovery(bool isTemplate, const EditRect& rect, EditorState& state) {
+    const uint16_t number = CurrentNumber(isTemplate);
+    const std::string path = RecoveryFilePath(isTemplate, number);
+    Recovered recovered;
+    switch (ReadRecovery(path, isTemplate, number, recovered)) {
+    case ReadOutcome::None: return;
+    case ReadOutcome::Folder: TellSetAside(path, "this is a folder, not a recovery file."); return;
+    case ReadOutcome::Damaged: TellSetAside(path, "this recovery file is damaged."); return;
+    case ReadOutcome::Good: break;
+    }
+    if (recovered.Fingerprint != StoredFingerprint(isTemplate)) {
+        TellSetAside(path, isTemplate ? "the template was changed since it was written."
+                                      : "the map was changed or made anew since it was written.");
+        return;
+    }
+    const uint8_t choice = AskAboutRecovery(isTemplate, WrittenWhen(path));
+    if (choice != 1 && choice != 2) return;
+    if (choice == 1) {
+        if (isTemplate) {
+            RestoreTemplateBody(recovered.Body, rect, state);
+        } else {
+            RestoreMapBody(recovered.Body, rect, state);
+        }
+    }
+    platform::DosDelete(path);
 }
 
 }  // namespace
@@ -358,7 +391,10 @@ void StopWatchingForCutOff() {
 bool WriteRecoveryFile(bool isTemplate, const EditRect& rect, const EditorState& state) {
     CellLooks looks;
     CleanLooks(looks);
-    if (IsUnchanged(isTemplate, rect, state.Name, state.RandomKre, state.Chance, &looks)) return false;
+    // A save under way was given changes; the records already hold them.
+    if (!TheWatch().Held && IsUnchanged(isTemplate, rect, state.Name, state.RandomKre, state.Chance, &looks)) {
+        return false;
+    }
     const std::vector<uint8_t> image = RecoveryImage(isTemplate, rect, state);
     if (image.empty()) return false;
     const std::string path = RecoveryFilePath(isTemplate, CurrentNumber(isTemplate));
@@ -366,30 +402,21 @@ bool WriteRecoveryFile(bool isTemplate, const EditRect& rect, const EditorState&
            platform::DosOk;
 }
 
+void HoldStoredFingerprint(bool isTemplate) {
+    TheWatch().HeldFingerprint = StoredFingerprint(isTemplate);
+    TheWatch().Held = true;
+}
+
+void ReleaseStoredFingerprint() { TheWatch().Held = false; }
+
 void OfferRecovery(bool isTemplate, const EditRect& rect, EditorState& state) {
-    const uint16_t number = CurrentNumber(isTemplate);
-    const std::string path = RecoveryFilePath(isTemplate, number);
-    Recovered recovered;
-    switch (ReadRecovery(path, isTemplate, number, recovered)) {
-    case ReadOutcome::None: return;
-    case ReadOutcome::Damaged: TellSetAside(path, "this recovery file is damaged."); return;
-    case ReadOutcome::Good: break;
-    }
-    if (recovered.Fingerprint != StoredFingerprint(isTemplate)) {
-        TellSetAside(path, isTemplate ? "the template was changed since it was written."
-                                      : "the map was changed or made anew since it was written.");
-        return;
-    }
-    const uint8_t choice = AskAboutRecovery(isTemplate, WrittenWhen(path));
-    if (choice != 1 && choice != 2) return;
-    if (choice == 1) {
-        if (isTemplate) {
-            RestoreTemplateBody(recovered.Body, rect, state);
-        } else {
-            RestoreMapBody(recovered.Body, rect, state);
-        }
-    }
-    platform::DosDelete(path);
+    // A cut-off while the question or a warning stands over the map writes
+    // nothing: the waiting file is kept as it is and asked about next time.
+    Watch& watch = TheWatch();
+    const bool watching = watch.Active;
+    watch.Active = false;
+    OfferWaitingRecovery(isTemplate, rect, state);
+    watch.Active = watching;
 }
 
 void DiscardRecoveryFile(bool isTemplate, uint16_t number) {

@@ -31,6 +31,10 @@ bool WriteRecoveryFile(bool isTemplate, const EditRect& rect, const EditorState&
 // changes stand on the screen and in the grids as unsaved edits (and in the
 // state, the name, random KRE and chance). The file goes once answered.
 void OfferRecovery(bool isTemplate, const EditRect& rect, EditorState& state);
+// While a save is under way the records in memory hold the edits already: a
+// cut-off at its warning writes the copy as made to the records as they were.
+void HoldStoredFingerprint(bool isTemplate);
+void ReleaseStoredFingerprint();
 // A save wrote what the editor holds: the waiting recovery file is obsolete.
 void DiscardRecoveryFile(bool isTemplate, uint16_t number);
 // On opening a world: recovery files of maps the world no longer has are put

@@ -90,7 +90,9 @@ uint8_t AskSaveChanges() {
 void RebuildHotSpotList(const EditRect& rect) {
     for (int row = rect.Y1; row <= rect.Y2; ++row) {
         for (int column = rect.X1; column <= rect.X2; ++column) {
-            HotSpot& spot = HotSpotGrid(column, row);
+            // A copy: a save that fails leaves the grid, and so the history,
+            // as the author left it.
+            HotSpot spot = HotSpotGrid(column, row);
             if (spot.Command.Empty()) continue;
             spot.Column = static_cast<uint8_t>(column);
             spot.Row = static_cast<uint8_t>(row);
@@ -116,10 +118,16 @@ bool SaveMapChanges(const EditRect& rect, const std::string& name, const std::st
     // and the edits (still on the screen and in the grids) count as changes.
     auto storedMap = std::make_unique<MapRecord>(CurMap);
     std::list<HotSpot> storedSpots = HotSpotList;
-    FreeHotSpotList();
+    // The list describes the stored map while the question waits: a cut-off
+    // then writes a recovery file that still matches it.
     const uint8_t choice = Config.PromptSave ? AskSaveChanges() : 1;
     bool saved = true;
-    if (choice == 1) saved = WriteEditedMap(rect, name, randomKre, chance);
+    if (choice == 1) {
+        HoldStoredFingerprint(false);
+        FreeHotSpotList();
+        saved = WriteEditedMap(rect, name, randomKre, chance);
+        ReleaseStoredFingerprint();
+    }
     if (choice == 1 && saved) DiscardRecoveryFile(false, MapNumberOf(CurRow, CurCol));
     FreeHotSpotList();
     if (!saved) {
@@ -137,8 +145,11 @@ bool SaveTemplateChanges(const EditRect& rect, const std::string& name) {
         return true;
     }
     auto stored = std::make_unique<WorldHeaderRecord>(WorldHeader);
+    HoldStoredFingerprint(true);
     CollectTemplate(WorldHeader.Template);
-    if (SaveWorldHeader()) {
+    const bool saved = SaveWorldHeader();
+    ReleaseStoredFingerprint();
+    if (saved) {
         DiscardRecoveryFile(true, 0);
         return true;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapstore/maplayout.h"
+#include "mapstore/mapjournal.h"
 #include "platform/dosfile.h"
 #include "spots/hotspots.h"
 #include "toolkit/progress.h"
@@ -166,11 +167,74 @@ bool WriteMovedFiles(DosFile& map, const std::vector<uint8_t>& image, const Move
            platform::DosClose(moved) == DosOk && platform::DosClose(world) == DosOk;
 }
 
-// The map changes size and maps follow it: the new map file and world file are
+// Shifting writes the new image and the tail twice, to the journal and into
+// place, and flushes three files; rewriting writes the whole file once.
+bool ShiftIsCheaper(const MoveLayout& move, size_t imageBytes, uint32_t size) {
+    return 2 * (imageBytes + move.Tail) <= size;
+}
+
+// After a failed shift the map file is put back by its journal; until that
+// has been done it stays, and no map is written.
+void TakeBackShift() {
+    const std::string journal = WorldFile(MapJournalName);
+    const std::string mapPath = WorldFile(MapFileName);
+    if ((UndoMapJournal(journal, mapPath) || UndoMapJournal(journal, mapPath)) &&
+        RemoveWorldTemporary(MapJournalName)) {
+        ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
+        return;
+    }
+    ShowMapWriteError("VMAP.DAT is put back as it was when the world is opened again.");
+}
+
+// The journal first, then the bytes into place, then the index: each step
+// flushed before the next begins.
+bool ShiftTail(DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
+               const std::list<MapIndexEntry>& moved, uint8_t* buffer) {
+    DosFile journal;
+    FileCloser closeJournal{journal};
+    if (CreateWorldTemporary(MapJournalName, journal) != DosOk ||
+        !WriteMapJournal(map, shift, image, IndexBytes(MapIndex), IndexBytes(moved), journal, buffer,
+                         CopyChunkBytes)) {
+        platform::DosClose(journal);
+        RemoveWorldTemporary(MapJournalName);
+        ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
+        return false;
+    }
+    const bool applied = ApplyMapJournal(map, journal, buffer, CopyChunkBytes);
+    platform::DosClose(journal);
+    if (!applied || !ReplaceWorldFileWith(moved)) {
+        TakeBackShift();
+        return false;
+    }
+    // The world is the new one from here; a journal left behind, or brought
+    // back by a power cut, proves it and is only taken away.
+    RemoveWorldTemporary(MapJournalName, false);
+    return true;
+}
+
+// The map changes size and little lies behind it: the bytes behind it are
+// moved within the map file, through a journal that the next load finishes or
+// takes back when the run ends midway.
+bool WriteShiftedMap(DosFile& map, const MapPlace& place, const std::vector<uint8_t>& image,
+                     std::list<MapIndexEntry>& moved, uint32_t size, uint16_t number, uint8_t* buffer) {
+    bool shifted = false;
+    {
+        OpenProgress("`FWriting Map #`E" + IntToText(number));
+        ProgressCloser closeProgress;
+        shifted = ShiftTail(map, TailShift{place.Offset, place.Room, size}, image, moved, buffer);
+    }
+    if (!shifted) return false;
+    MapIndex.swap(moved);
+    CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());
+    return true;
+}
+
+// The map changes size and maps follow it: where little lies behind it, that
+// part is shifted in place; otherwise the new map file and world file are
 // written whole beside the old ones and then put in their place. The map's
 // room, up to the next record in the file, is replaced by its new image.
 bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t number) {
-    const MapLayout layout = CheckMapLayout(MapIndex, map, size, LayoutDepth::Records);
+    const MapLayout layout = CheckMovingLayout(MapIndex, map, size, place.Offset);
     const LayoutFinding problem = layout.MovingProblem();
     if (problem.Fault != LayoutFault::None) {
         ShowLayoutRefusal(problem);
@@ -203,6 +267,12 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
         ShowMapWriteError("An earlier save could not be finished; nothing was written.");
         return false;
     }
+    // The journal tells the old index from the new by the world file alone,
+    // which must then hold the index this save starts from.
+    if (ShiftIsCheaper(move, image.size(), size) &&
+        WorldFileHoldsIndex(WorldFile(WorldFileName), IndexBytes(MapIndex))) {
+        return WriteShiftedMap(map, place, image, moved, size, number, buffer.get());
+    }
     bool written = false;
     {
         OpenProgress("`FWriting Map #`E" + IntToText(number));
@@ -215,15 +285,16 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
         ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
     }
-    // The old map file is held open until it has been replaced: the space it
-    // takes is then given back after the save rather than during it.
-    platform::DosCloseInBackground(map);
     // From here the new map file is in place; the index in memory follows it.
     MapIndex.swap(moved);
     CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
     }
+    // The old map file is held open until both files have been replaced and
+    // the directory flushed: the space it takes is then given back after the
+    // save, and no flush of the save waits for it.
+    platform::DosCloseInBackground(map);
     return true;
 }
 
@@ -402,6 +473,10 @@ bool WriteMap() {
         return false;
     }
     if (!WorldIsWritable()) return false;
+    if (!SettleMapJournal()) {
+        ShowMapWriteError("An earlier save could not be finished; nothing was written.");
+        return false;
+    }
     const uint16_t number = MapNumberOf(CurRow, CurCol);
     MapIndexEntry entry;
     const bool isNew = !FindMapEntry(number, entry);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 
 #include "mapstore/mapfile.h"
 #include "spots/hotspots.h"
@@ -18,10 +19,6 @@ constexpr int64_t MaxOffset = INT32_MAX;  // offsets in the index are signed 32-
 constexpr int16_t MaxHotSpots = 80 * 20;
 constexpr uint32_t HotSpotBytes = sizeof(HotSpot);
 
-bool ReadAt(platform::DosFile& map, uint32_t at, void* into, uint32_t count) {
-    return platform::DosSeek(map, at) == DosOk && platform::DosReadExact(map, into, count) == DosOk;
-}
-
 // A hot spot the editor could have written: the bytes a map leaves behind it
 // when it is rewritten in place with fewer hot spots.
 bool IsDeadHotSpot(const uint8_t* bytes) {
@@ -29,20 +26,77 @@ bool IsDeadHotSpot(const uint8_t* bytes) {
 }
 
 // True when the `length` bytes at `at` are whole dead hot spots.
-bool AreDeadHotSpots(platform::DosFile& map, uint32_t at, uint32_t length) {
+bool AreDeadHotSpots(MapFileReader& map, uint64_t at, uint64_t length) {
     // A map leaves at most the hot spots it once had behind it.
     if (length % HotSpotBytes != 0 || length > HotSpotBytes * uint32_t{MaxHotSpots}) return false;
-    std::vector<uint8_t> bytes(length);
-    if (length != 0 && !ReadAt(map, at, bytes.data(), length)) return false;
+    if (length == 0) return true;
+    const uint8_t* bytes = map.Peek(at, static_cast<uint32_t>(length));
+    if (bytes == nullptr) return false;
     for (uint32_t spot = 0; spot < length; spot += HotSpotBytes) {
-        if (!IsDeadHotSpot(bytes.data() + spot)) return false;
+        if (!IsDeadHotSpot(bytes + spot)) return false;
     }
     return true;
 }
 
 std::string MapName(uint16_t number) { return "Map " + IntToGroupedText(number); }
+// The same within a sentence.
+std::string MapInText(uint16_t number) { return "map " + IntToGroupedText(number); }
 
 }  // namespace
+
+MapFileReader::MapFileReader(uint32_t window) : Capacity(window) {}
+
+MapFileReader::~MapFileReader() {
+    if (Own.IsOpen()) platform::DosClose(Own);
+}
+
+int MapFileReader::Open(const std::string& path) {
+    if (Own.IsOpen()) platform::DosClose(Own);
+    File = nullptr;
+    WindowBytes = 0;
+    FileSize = 0;
+    int result = platform::DosOpen(path, platform::OpenMode::ReadOnly, Own);
+    if (result == DosOk) result = platform::DosFileSize(Own, FileSize);
+    if (result != DosOk) {
+        if (Own.IsOpen()) platform::DosClose(Own);
+        FileSize = 0;
+        return result;
+    }
+    File = &Own;
+    return result;
+}
+
+void MapFileReader::Attach(platform::DosFile& file, uint32_t size) {
+    File = &file;
+    FileSize = size;
+    WindowBytes = 0;
+}
+
+bool MapFileReader::Fill(uint64_t offset, uint32_t count) {
+    if (File == nullptr || offset + count > FileSize) return false;
+    if (offset >= WindowStart && offset + count <= WindowStart + WindowBytes) return true;
+    const auto want = static_cast<uint32_t>(std::min<uint64_t>(std::max(count, Capacity), FileSize - offset));
+    if (Window.size() < want) Window.resize(want);
+    WindowBytes = 0;
+    if (platform::DosSeek(*File, static_cast<uint32_t>(offset)) != DosOk) return false;
+    uint32_t got = 0;
+    if (platform::DosRead(*File, Window.data(), want, got) != DosOk || got < count) return false;
+    WindowStart = offset;
+    WindowBytes = got;
+    return true;
+}
+
+const uint8_t* MapFileReader::Peek(uint64_t offset, uint32_t count) {
+    if (!Fill(offset, count)) return nullptr;
+    return Window.data() + (offset - WindowStart);
+}
+
+bool MapFileReader::ReadAt(uint64_t offset, void* to, uint32_t count) {
+    const uint8_t* bytes = Peek(offset, count);
+    if (bytes == nullptr) return false;
+    std::memcpy(to, bytes, count);
+    return true;
+}
 
 bool MapLayout::PlaceOf(uint16_t number, MapPlace& place) const {
     const Placed* best = nullptr;
@@ -108,61 +162,100 @@ bool MapLayout::Shift(std::list<MapIndexEntry>& index, uint32_t at, int64_t delt
 namespace {
 
 struct RecordCheck {
-    platform::DosFile& Map;
-    uint32_t Size;
+    MapFileReader& Map;
     LayoutDepth Depth;
     std::vector<LayoutFinding>& Findings;
+    const PlacedMapVisitor* Visit = nullptr;
 
-    void Fault(LayoutFault fault, const MapPlace& place, int32_t count = 0) {
-        Findings.push_back(LayoutFinding{fault, place.Number, place.Offset, count, 0});
+    void Fault(LayoutFault fault, const MapPlace& place, int32_t count = 0, uint64_t end = 0) {
+        LayoutFinding finding{fault, place.Number, place.Offset, count, 0};
+        finding.Entry = static_cast<int32_t>(place.Entry);
+        finding.End = end;
+        finding.Limit = uint64_t{place.Offset} + place.Room;
+        Findings.push_back(finding);
     }
 
     // The bytes of the map from its offset that its record and hot spots take;
     // false after a fault has been noted.
     bool Extent(const MapPlace& place, uint64_t& extent) {
-        if (place.Offset == Size) return Fault(LayoutFault::RecordMissing, place), false;
+        if (place.Offset == Map.Size()) return Fault(LayoutFault::RecordMissing, place), false;
         if (place.Room < MapRecordBytes) {
-            Fault(place.LastInFile ? LayoutFault::RecordCut : LayoutFault::Overlap, place);
+            Fault(place.LastInFile ? LayoutFault::RecordCut : LayoutFault::Overlap, place, 0,
+                  uint64_t{place.Offset} + MapRecordBytes);
             return false;
         }
         int16_t count = 0;
-        if (!ReadAt(Map, place.Offset + static_cast<uint32_t>(offsetof(MapRecord, HotSpotCount)), &count,
-                    sizeof count)) {
-            Findings.push_back(LayoutFinding{LayoutFault::Unreadable, place.Number, place.Offset, 0, 0});
+        if (!Map.ReadAt(place.Offset + offsetof(MapRecord, HotSpotCount), &count, sizeof count)) {
+            Fault(LayoutFault::Unreadable, place);
             return false;
         }
         if (count < 0 || count > MaxHotSpots) return Fault(LayoutFault::BadCount, place, count), false;
         extent = uint64_t{MapRecordBytes} + uint64_t{HotSpotBytes} * uint64_t(count);
         if (extent > place.Room) {
-            Fault(place.LastInFile ? LayoutFault::HotSpotsCut : LayoutFault::Overlap, place, count);
+            Fault(place.LastInFile ? LayoutFault::HotSpotsCut : LayoutFault::Overlap, place, count,
+                  place.Offset + extent);
             return false;
         }
         return true;
     }
 
-    void Check(const MapPlace& place) {
+    // A map is looked at for what it holds only when it lies where the map
+    // before it ends (past dead hot spots at most): behind a map out of its
+    // place, the bytes may be another map's.
+    void Check(const MapPlace& place, bool trusted = true) {
         uint64_t extent = 0;
-        if (!Extent(place, extent) || Depth != LayoutDepth::Filled) return;
-        const auto behind = static_cast<uint32_t>(place.Offset + extent);
-        if (!AreDeadHotSpots(Map, behind, place.Room - static_cast<uint32_t>(extent))) {
-            Findings.push_back(LayoutFinding{LayoutFault::LooseBytes, 0, behind, 0, 0});
+        if (!Extent(place, extent)) return;
+        if (trusted && Visit != nullptr && *Visit) {
+            const uint8_t* bytes = Map.Peek(place.Offset, static_cast<uint32_t>(extent));
+            if (bytes == nullptr) return Fault(LayoutFault::Unreadable, place);
+            (*Visit)(place, bytes, bytes + MapRecordBytes);
+        }
+        if (Depth != LayoutDepth::Filled) return;
+        const uint64_t behind = place.Offset + extent;
+        const uint64_t limit = uint64_t{place.Offset} + place.Room;
+        if (!AreDeadHotSpots(Map, behind, limit - behind)) {
+            LayoutFinding loose{LayoutFault::LooseBytes, 0, static_cast<int64_t>(behind), 0, 0};
+            loose.End = limit;
+            loose.Limit = limit;
+            Findings.push_back(loose);
         }
     }
 };
 
 }  // namespace
 
-MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
-                         LayoutDepth depth) {
+MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
+                         const PlacedMapVisitor& visit) {
+    return MapLayout::Check(index, map, depth, visit, 0);
+}
+
+MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, uint32_t at) {
+    return MapLayout::Check(index, map, LayoutDepth::Records, {}, at);
+}
+
+MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                            uint32_t at) {
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    return CheckMovingLayout(index, reader, at);
+}
+
+// The records are read from the place just before `recordsFrom` in file order.
+MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
+                           const PlacedMapVisitor& visit, uint32_t recordsFrom) {
     MapLayout layout;
+    const uint32_t size = map.Size();
     layout.Size = size;
+    layout.InFileOrder.reserve(index.size());
     size_t position = 0;
     for (const MapIndexEntry& entry : index) {
         if (entry.Offset < 0 || int64_t{entry.Offset} > int64_t{size}) {
-            layout.Findings.push_back(LayoutFinding{LayoutFault::OutsideFile, entry.Number, entry.Offset, 0, 0});
-            layout.Outside.push_back({MapPlace{entry.Number, 0, 0, false}, position});
+            LayoutFinding outside{LayoutFault::OutsideFile, entry.Number, entry.Offset, 0, 0};
+            outside.Entry = static_cast<int32_t>(position);
+            layout.Findings.push_back(outside);
+            layout.Outside.push_back({MapPlace{entry.Number, 0, 0, false, position}, position});
         } else {
-            MapPlace place{entry.Number, static_cast<uint32_t>(entry.Offset), 0, false};
+            MapPlace place{entry.Number, static_cast<uint32_t>(entry.Offset), 0, false, position};
             layout.InFileOrder.push_back({place, position});
         }
         ++position;
@@ -184,29 +277,53 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFil
     if (depth == LayoutDepth::Offsets) return layout;
     // Faults of the records are told in file order, behind those of the offsets.
     std::vector<LayoutFinding> records;
-    RecordCheck check{map, size, depth, records};
+    RecordCheck check{map, depth, records, &visit};
     if (depth == LayoutDepth::Filled && size > 0 && (order.empty() || order.front().Place.Offset != 0)) {
-        records.push_back(LayoutFinding{LayoutFault::LooseBytes, 0, 0, 0, 0});
+        LayoutFinding loose{LayoutFault::LooseBytes, 0, 0, 0, 0};
+        loose.End = order.empty() ? size : order.front().Place.Offset;
+        loose.Limit = loose.End;
+        records.push_back(loose);
     }
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && order[i - 1].Place.Offset == order[i].Place.Offset) {
+    size_t first = 0;
+    while (first < order.size() && order[first].Place.Offset < recordsFrom) ++first;
+    // The place just before, and every place that shares its offset.
+    if (first > 0) --first;
+    while (first > 0 && order[first - 1].Place.Offset == order[first].Place.Offset) --first;
+    bool trusted = records.empty();
+    for (size_t i = first; i < order.size(); ++i) {
+        if (i > first && order[i - 1].Place.Offset == order[i].Place.Offset) {
             // The same map listed twice names its own record twice.
             if (order[i - 1].Place.Number == order[i].Place.Number) continue;
-            records.push_back(LayoutFinding{LayoutFault::SharedRecord, order[i - 1].Place.Number,
-                                            order[i].Place.Offset, 0, order[i].Place.Number});
+            LayoutFinding shared{LayoutFault::SharedRecord, order[i - 1].Place.Number, order[i].Place.Offset, 0,
+                                 order[i].Place.Number};
+            shared.Entry = static_cast<int32_t>(order[i].IndexPosition);
+            records.push_back(shared);
             continue;
         }
-        check.Check(order[i].Place);
+        // The map that a record behind it runs into is named with the fault.
+        const size_t before = records.size();
+        check.Check(order[i].Place, trusted);
+        if (records.size() > before && records[before].Fault == LayoutFault::Overlap && i + 1 < order.size()) {
+            records[before].Other = order[i + 1].Place.Number;
+        }
+        trusted = records.size() == before;
     }
     layout.Findings.insert(layout.Findings.end(), records.begin(), records.end());
     return layout;
 }
 
+MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
+                         LayoutDepth depth) {
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    return CheckMapLayout(index, reader, depth);
+}
+
 namespace {
 
-LayoutFinding CheckOneAt(platform::DosFile& map, uint32_t size, const MapPlace& place, LayoutDepth depth) {
+LayoutFinding CheckOneAt(MapFileReader& map, const MapPlace& place, LayoutDepth depth) {
     std::vector<LayoutFinding> findings;
-    RecordCheck check{map, size, depth, findings};
+    RecordCheck check{map, depth, findings};
     check.Check(place);
     return findings.empty() ? LayoutFinding{} : findings.front();
 }
@@ -214,29 +331,118 @@ LayoutFinding CheckOneAt(platform::DosFile& map, uint32_t size, const MapPlace& 
 }  // namespace
 
 LayoutFinding CheckRecordAt(platform::DosFile& map, uint32_t size, const MapPlace& place) {
-    return CheckOneAt(map, size, place, LayoutDepth::Records);
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    return CheckOneAt(reader, place, LayoutDepth::Records);
 }
 
 LayoutFinding CheckRoomAt(platform::DosFile& map, uint32_t size, const MapPlace& place) {
-    return CheckOneAt(map, size, place, LayoutDepth::Filled);
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    return CheckOneAt(reader, place, LayoutDepth::Filled);
 }
 
 MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
                                LayoutDepth depth) {
-    platform::DosFile map;
-    uint32_t size = 0;
+    MapFileReader reader(MapFileReader::ExactReads);
     bool isDirectory = false;
-    const bool there = platform::DosQueryEntry(mapPath, isDirectory);
-    if (there && (platform::DosOpen(mapPath, platform::OpenMode::ReadOnly, map) != DosOk ||
-                  platform::DosFileSize(map, size) != DosOk)) {
-        if (map.IsOpen()) platform::DosClose(map);
+    if (platform::DosQueryEntry(mapPath, isDirectory) && reader.Open(mapPath) != DosOk) {
         MapLayout unreadable;
         unreadable.Findings.push_back(LayoutFinding{LayoutFault::Unreadable, 0, 0, 0, 0});
         return unreadable;
     }
-    MapLayout layout = CheckMapLayout(index, map, size, depth);
-    if (map.IsOpen()) platform::DosClose(map);
-    return layout;
+    // A missing file is an empty one: the reader without a file has size 0.
+    return CheckMapLayout(index, reader, depth);
+}
+
+namespace {
+
+// The end of the whole map (record and hot spots inside the file) at the
+// offset; false when no such map lies there.
+bool WholeMapAt(MapFileReader& map, uint64_t offset, uint64_t& end) {
+    int16_t count = 0;
+    if (offset + MapRecordBytes > map.Size() ||
+        !map.ReadAt(offset + offsetof(MapRecord, HotSpotCount), &count, sizeof count) || count < 0 ||
+        count > MaxHotSpots) {
+        return false;
+    }
+    end = offset + MapRecordBytes + uint64_t{HotSpotBytes} * uint64_t(count);
+    return end <= map.Size();
+}
+
+// Where the next map begins: the entry's own offset when a whole map lies
+// there behind nothing but dead hot spots, otherwise right behind the map
+// before it.
+bool PlaceNextMap(MapIndexEntry& entry, MapFileReader& map, uint64_t& expected, std::string& reason) {
+    uint64_t end = 0;
+    const int64_t offset = entry.Offset;
+    if (offset >= 0 && uint64_t(offset) >= expected && AreDeadHotSpots(map, expected, uint64_t(offset) - expected) &&
+        WholeMapAt(map, uint64_t(offset), end)) {
+        expected = end;
+        return true;
+    }
+    if (expected > uint64_t{INT32_MAX} || !WholeMapAt(map, expected, end)) {
+        reason = "no whole map record lies at " + IntToGroupedText(static_cast<uint32_t>(std::min<uint64_t>(expected, UINT32_MAX))) +
+                 ", where " + MapInText(entry.Number) + " must begin";
+        return false;
+    }
+    entry.Offset = static_cast<int32_t>(expected);
+    expected = end;
+    return true;
+}
+
+// A record the walk gives to one map while another entry names it: the two
+// disagree on which record is which.
+bool NamesAnotherMapsRecord(const std::list<MapIndexEntry>& index, const std::list<MapIndexEntry>& rebuilt,
+                            std::string& reason) {
+    std::map<int32_t, uint16_t> owners;
+    // Copies: the record's fields are packed, and may not be bound to.
+    for (const MapIndexEntry& entry : rebuilt) owners.emplace(int32_t{entry.Offset}, uint16_t{entry.Number});
+    for (const MapIndexEntry& entry : index) {
+        const int32_t offset = entry.Offset;
+        const auto owner = owners.find(offset);
+        if (owner == owners.end() || owner->second == entry.Number) continue;
+        reason = MapInText(entry.Number) + " names the record at " +
+                 IntToGroupedText(static_cast<uint32_t>(entry.Offset)) + ", which the walk gives to " +
+                 MapInText(owner->second);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool RebuildMapIndex(const std::list<MapIndexEntry>& index, MapFileReader& map, std::list<MapIndexEntry>& rebuilt,
+                     std::string& reason) {
+    rebuilt.clear();
+    std::map<uint16_t, int32_t> seen;
+    uint64_t expected = 0;
+    for (MapIndexEntry entry : index) {
+        // Copies: the record's fields are packed, and may not be bound to.
+        const uint16_t number = entry.Number;
+        const int32_t offset = entry.Offset;
+        const auto [first, added] = seen.emplace(number, offset);
+        if (!added) {
+            if (first->second == offset) continue;
+            reason = MapInText(number) + " is listed at two places; which record is which cannot be told";
+            return false;
+        }
+        if (!PlaceNextMap(entry, map, expected, reason)) return false;
+        rebuilt.push_back(entry);
+    }
+    if (NamesAnotherMapsRecord(index, rebuilt, reason)) return false;
+    const MapLayout layout = CheckMapLayout(rebuilt, map, LayoutDepth::Filled);
+    reason.clear();
+    for (const LayoutFinding& finding : layout.Faults()) {
+        if (finding.Fault != LayoutFault::LooseBytes || finding.Limit != map.Size()) {
+            reason = DescribeLayoutFault(finding);
+            return false;
+        }
+        // Maps without an entry cannot be given a number; the rest is still set right.
+        reason = IntToGroupedText(static_cast<uint32_t>(finding.End - uint64_t(finding.Offset))) +
+                 " bytes behind the last map belong to no map of the index";
+    }
+    return true;
 }
 
 std::string DescribeLayoutFault(const LayoutFinding& finding) {

@@ -206,6 +206,19 @@ int DosWrite(DosFile& file, const void* buffer, uint32_t count) {
     return DosOk;
 }
 
+int DosReadAt(DosFile& file, uint32_t position, void* buffer, uint32_t count) {
+    if (!file.IsOpen()) return DosInvalidHandle;
+    auto* out = static_cast<char*>(buffer);
+    uint32_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(file.Handle, out + got, count - got, static_cast<off_t>(position) + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return DosDiskReadError;
+        got += static_cast<uint32_t>(n);
+    }
+    return DosOk;
+}
+
 int DosSeek(DosFile& file, uint32_t position) {
     if (!file.IsOpen()) return DosInvalidHandle;
     return ::lseek(file.Handle, static_cast<off_t>(position), SEEK_SET) < 0 ? DosDiskReadError
@@ -317,6 +330,18 @@ int DosFlush(DosFile& file) {
     if (!file.IsOpen()) return DosInvalidHandle;
     if (!MutationAllowed()) return DosDiskWriteError;
     return ::fsync(file.Handle) == 0 ? DosOk : DosDiskWriteError;
+}
+
+int DosFlushDirectoryOf(const std::string& path) {
+    if (!MutationAllowed()) return DosDiskWriteError;
+    const std::string real = ResolveCase(path);
+    const size_t slash = real.rfind(DirSeparator);
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FromErrno(errno);
+    const int result = ::fsync(fd) == 0 ? DosOk : DosDiskWriteError;
+    ::close(fd);
+    return result;
 }
 
 int DosClose(DosFile& file) {

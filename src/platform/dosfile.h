@@ -40,6 +40,10 @@ int DosRead(DosFile& file, void* buffer, uint32_t count, uint32_t& got);
 int DosReadExact(DosFile& file, void* buffer, uint32_t count);
 // Writes all count bytes; a short write is DosDiskWriteError.
 int DosWrite(DosFile& file, const void* buffer, uint32_t count);
+// Reads exactly count bytes from the position without moving the file's own
+// position: one call where a seek and a read would be two. A short read is
+// DosDiskReadError.
+int DosReadAt(DosFile& file, uint32_t position, void* buffer, uint32_t count);
 int DosSeek(DosFile& file, uint32_t position);
 int DosTell(DosFile& file, uint32_t& position);
 int DosFileSize(DosFile& file, uint32_t& size);
@@ -56,6 +60,10 @@ int DosStartFlush(DosFile& file, uint32_t start, uint32_t count);
 int DosTruncate(DosFile& file);
 // Pushes the file's data to the disk.
 int DosFlush(DosFile& file);
+// Pushes the directory that holds the path to the disk: names created,
+// renamed or removed in it then outlast a power cut. Counts as one mutating
+// operation.
+int DosFlushDirectoryOf(const std::string& path);
 int DosClose(DosFile& file);
 // Closes the file without waiting: when this is the last reference to a file
 // already replaced or deleted, freeing its space on the disk (which for a large
@@ -92,8 +100,8 @@ bool DosQueryEntry(const std::string& path, bool& isDirectory);
 std::string ResolveCase(const std::string& path);
 
 // --- Fault injection, for tests -------------------------------------------
-// Mutating operations (create, write, copy, truncate, flush, rename, delete,
-// make directory) are counted from 1 after ArmFileFault. At operation N, Fail
+// Mutating operations (create, write, copy, truncate, flush, directory flush,
+// rename, delete, make directory) are counted from 1 after ArmFileFault. At operation N, Fail
 // makes that one call fail without effect; Stop makes it and every later
 // mutating call fail without effect, as if the process had died there.
 enum class FileFaultKind { None, Fail, Stop };

@@ -440,7 +440,11 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool quiet) co
         return inner;
     }
     if (second == '[' || second == 'O') return DecodeSequence(bytes, quiet, false);
-    if (second == 'P' && bytes.size() > 2) {
+    if (second == 'P' && bytes.size() == 2) {
+        // A terminal's answer may arrive cut after "ESC P": only its next byte
+        // or the quiet time tells it from Alt+P.
+        if (!quiet) return {};
+    } else if (second == 'P') {
         Step reply = DecodeDeviceString(bytes, quiet);
         if (reply.What != Outcome::Key) return reply;
     }
@@ -522,10 +526,13 @@ KeyDecoder::Step KeyDecoder::DecodeDeviceString(std::string_view bytes, bool qui
     const char first = bytes[2];
     const bool reply = (first >= '0' && first <= '9') || first == '$' || first == '>' || first == '+' || first == '=';
     if (!reply) return {Outcome::Key, 0, 0};
-    const size_t end = bytes.find("\x1b\\", 2);
+    // Only the longest answer's worth is looked at, so that what is dropped
+    // does not depend on how much input has arrived yet.
+    const std::string_view answer = bytes.substr(0, LongestReply);
+    const size_t end = answer.find("\x1b\\", 2);
     if (end != std::string_view::npos) return {Outcome::Drop, end + 2, 0};
-    if (bytes.size() < LongestReply && !quiet) return {};
-    return {Outcome::Drop, bytes.size(), 0};
+    if (answer.size() < LongestReply && !quiet) return {};
+    return {Outcome::Drop, answer.size(), 0};
 }
 
 std::vector<uint16_t> DecodeKeys(std::string_view bytes) { return DecodeInput(bytes).Keys; }

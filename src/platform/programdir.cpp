@@ -26,11 +26,27 @@ std::string InstalledProgramDirectory() {
 
 }  // namespace
 
+namespace {
+
+std::string FromProgramDirectory(const char* relative) {
+    const std::string program = ProgramDirectory();
+    if (program.empty() || relative == nullptr) return {};
+    return (program == "/" ? program : program + "/") + relative;
+}
+
+}  // namespace
+
 std::string DataDirectory() {
 #ifdef TESSAMIR_DATA_FROM_BINDIR
-    const std::string program = ProgramDirectory();
-    if (program.empty()) return {};
-    return (program == "/" ? program : program + "/") + TESSAMIR_DATA_FROM_BINDIR;
+    return FromProgramDirectory(TESSAMIR_DATA_FROM_BINDIR);
+#else
+    return {};
+#endif
+}
+
+std::string DocDirectory() {
+#ifdef TESSAMIR_DOC_FROM_BINDIR
+    return FromProgramDirectory(TESSAMIR_DOC_FROM_BINDIR);
 #else
     return {};
 #endif

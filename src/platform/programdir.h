@@ -12,5 +12,7 @@ std::string ProgramDirectory();
 // The folder of the files installed with the program (help file, sample
 // world), found from the program's own folder; empty when that is unknown.
 std::string DataDirectory();
+// The folder of the installed user's guide, found the same way.
+std::string DocDirectory();
 
 }  // namespace platform

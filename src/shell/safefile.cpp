@@ -24,7 +24,13 @@ int ReplaceFileWhole(const std::string& target, const std::string& temporary,
     const int closed = platform::DosClose(file);
     if (result == platform::DosOk) result = closed;
     if (result == platform::DosOk) result = platform::DosRename(temporary, target);
-    if (result != platform::DosOk) platform::DosDelete(temporary);
+    if (result != platform::DosOk) {
+        platform::DosDelete(temporary);
+        return result;
+    }
+    // The new file is in place whatever the directory's flush says; without it
+    // a power cut soon after could still bring back the old one.
+    platform::DosFlushDirectoryOf(target);
     return result;
 }
 

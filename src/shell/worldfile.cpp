@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mapstore/maplayout.h"
+#include "mapstore/mapjournal.h"
 
 #include "platform/dosfile.h"
 #include "shell/safefile.h"
@@ -144,12 +145,8 @@ bool ReadIndexOf(const std::string& path, std::list<MapIndexEntry>& index) {
     if (ReadWholeFile(path, bytes, MaxWorldFileBytes) != platform::DosOk || bytes.size() < HeaderBytes) {
         return false;
     }
-    for (size_t at = HeaderBytes; at + EntryBytes <= bytes.size(); at += EntryBytes) {
-        MapIndexEntry entry;
-        std::memcpy(&entry, bytes.data() + at, EntryBytes);
-        if (!AppendQuietly(index, entry)) return false;
-    }
-    return true;
+    uint32_t stray = 0;
+    return IndexOfWorldBytes(bytes, index, stray);
 }
 
 // How the index of a world file fits the map file; false when it cannot be read.
@@ -199,14 +196,35 @@ bool MoveAside(const std::string& name, std::string& keptAs) {
     return false;
 }
 
+// Set while recovery tells its caller rather than the author.
+std::vector<LeftoverOutcome>* QuietOutcomes = nullptr;
+
 void KeepLeftover(const std::string& name) {
     std::string keptAs;
+    if (QuietOutcomes != nullptr) {
+        LeftoverOutcome outcome;
+        outcome.Name = name;
+        if (MoveAside(name, keptAs)) outcome.KeptAs = keptAs;
+        QuietOutcomes->push_back(outcome);
+        return;
+    }
     const std::string found = "Found " + name + ": no save of this world can be shown to have left it.";
     if (MoveAside(name, keptAs)) {
         ShowWarning(found, "It was kept as " + keptAs + "; VWORLD.DAT and VMAP.DAT are as they were.");
     } else {
         ShowWarning(found, "It could not be moved aside and was left as it is.");
     }
+}
+
+// What was made of the shift journal where it lies, for a quiet caller; the
+// author who opens the world needs no word of a save that was finished.
+void TellSettled(const std::string& what, bool stuck) {
+    if (QuietOutcomes == nullptr) return;
+    LeftoverOutcome outcome;
+    outcome.Name = MapJournalName;
+    outcome.Settled = what;
+    outcome.Stuck = stuck;
+    QuietOutcomes->push_back(outcome);
 }
 
 // A leftover of this run is removed; any other is kept under a name of its own.
@@ -237,6 +255,17 @@ void UpdateHasTemplate() {
     WorldHeader.HasTemplate = differs ? 1 : 0;
 }
 
+bool IndexOfWorldBytes(const std::vector<uint8_t>& bytes, std::list<MapIndexEntry>& index, uint32_t& strayBytes) {
+    size_t at = HeaderBytes;
+    for (; at + EntryBytes <= bytes.size(); at += EntryBytes) {
+        MapIndexEntry entry;
+        std::memcpy(&entry, bytes.data() + at, EntryBytes);
+        if (!AppendQuietly(index, entry)) return false;
+    }
+    strayBytes = static_cast<uint32_t>(bytes.size() > at ? bytes.size() - at : 0);
+    return true;
+}
+
 std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index) {
     std::vector<uint8_t> bytes(index.size() * EntryBytes);
     size_t at = 0;
@@ -253,6 +282,7 @@ bool FinishPendingWorld() {
     if (!PendingHere()) return true;
     const std::string path = WorldFile(MovedWorldName);
     if (platform::DosRename(path, WorldFile(WorldFileName)) != platform::DosOk) return false;
+    platform::DosFlushDirectoryOf(WorldFile(WorldFileName));
     PendingWorldPath.clear();
     OwnFiles.erase(path);
     return true;
@@ -267,14 +297,77 @@ void FinishSaveInDamagedWorld() {
     std::string keptAs;
     if (!MoveAside(WorldFileName, keptAs)) return;
     PendingWorldPath = WorldFile(MovedWorldName);
-    FinishPendingWorld();  // else done by the next save; until then the world is read from it
+    // Else done by the next save; until then the world is read from it.
+    const bool finished = FinishPendingWorld();
+    if (QuietOutcomes != nullptr) {
+        LeftoverOutcome kept;
+        kept.Name = WorldFileName;
+        kept.KeptAs = keptAs;
+        QuietOutcomes->push_back(kept);
+        if (!finished) return;
+        LeftoverOutcome put;
+        put.Name = MovedWorldName;
+        put.Finished = true;
+        QuietOutcomes->push_back(put);
+        return;
+    }
     ShowWarning("Found VWORLD.NEW: the index of a save cut short in a damaged world.",
                 "It takes the place of VWORLD.DAT, which was kept as " + keptAs + ".");
 }
 
 }  // namespace
 
+bool RemoveWorldTemporary(const char* name, bool flush) {
+    const std::string path = WorldFile(name);
+    if (!FileExists(path)) return true;
+    if (!IsOwn(path) || platform::DosDelete(path) != platform::DosOk) return false;
+    OwnFiles.erase(path);
+    if (flush) platform::DosFlushDirectoryOf(path);
+    return true;
+}
+
+bool SettleMapJournal() {
+    const std::string path = WorldFile(MapJournalName);
+    if (!FileExists(path)) return true;
+    const bool own = IsOwn(path);
+    const JournalState state = JudgeMapJournal(path, WorldFile("VMAP.DAT"), WorldFile(WorldFileName));
+    // Whole and proven, the journal is ours whichever run wrote it; one that
+    // this run did not finish writing never touched the map file.
+    const bool ours = state == JournalState::AfterIndex || state == JournalState::BeforeIndex ||
+                      (own && state == JournalState::NotWhole);
+    if (!ours) {
+        OwnFiles.erase(path);
+        KeepLeftover(MapJournalName);
+        return !FileExists(path);
+    }
+    OwnFiles.insert(path);
+    // Kept for the next attempt when the map file cannot be put back now.
+    if (state == JournalState::BeforeIndex && !UndoMapJournal(path, WorldFile("VMAP.DAT"))) {
+        TellSettled("VMAP.DAT could not be put back as VWORLD.DAT expects it; the journal is kept for the next try",
+                    true);
+        return false;
+    }
+    // A journal of a finished shift that comes back is only taken away again.
+    if (!RemoveWorldTemporary(MapJournalName, state != JournalState::AfterIndex)) {
+        TellSettled("could not be removed once the shift it describes was settled", true);
+        return false;
+    }
+    TellSettled(state == JournalState::BeforeIndex
+                    ? "the shift in place that was cut short was taken back: VMAP.DAT is as VWORLD.DAT expects it"
+                    : "the shift in place had finished; only its journal was left, and it was removed",
+                false);
+    return true;
+}
+
+bool MovedWorldFileIsWaiting() {
+    const std::string moved = WorldFile(MovedWorldName);
+    if (PendingHere()) return true;
+    return FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) &&
+           ProvesInterruptedSave() != SaveProof::None;
+}
+
 void RecoverWorldFiles() {
+    SettleMapJournal();
     const std::string moved = WorldFile(MovedWorldName);
     if (!PendingHere() && FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved)) {
         const SaveProof proof = ProvesInterruptedSave();
@@ -282,11 +375,25 @@ void RecoverWorldFiles() {
         if (proof == SaveProof::Damaged) FinishSaveInDamagedWorld();
     }
     // Kept for the next attempt when the rename cannot be done now.
-    FinishPendingWorld();
+    const bool waiting = PendingHere();
+    if (FinishPendingWorld() && waiting && QuietOutcomes != nullptr) {
+        LeftoverOutcome outcome;
+        outcome.Name = MovedWorldName;
+        outcome.Finished = true;
+        QuietOutcomes->push_back(outcome);
+    }
     // The world file goes first, and the map file only once it is gone.
     if (!PendingHere()) ClearLeftover(MovedWorldName);
     if (!FileExists(moved) || PendingHere()) ClearLeftover(MovedMapName);
     ClearLeftover(WorldTempName);
+}
+
+std::vector<LeftoverOutcome> RecoverWorldFilesQuietly() {
+    std::vector<LeftoverOutcome> outcomes;
+    QuietOutcomes = &outcomes;
+    RecoverWorldFiles();
+    QuietOutcomes = nullptr;
+    return outcomes;
 }
 
 int CreateWorldTemporary(const char* name, platform::DosFile& file) {
@@ -296,12 +403,16 @@ int CreateWorldTemporary(const char* name, platform::DosFile& file) {
 
 bool ClearMovedFiles() {
     RecoverWorldFiles();
-    return !FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName));
+    return !FileExists(WorldFile(MovedWorldName)) && !FileExists(WorldFile(MovedMapName)) &&
+           !FileExists(WorldFile(MapJournalName));
 }
 
 bool PutMovedMapFileInPlace() {
     const std::string path = WorldFile(MovedMapName);
     if (platform::DosRename(path, WorldFile("VMAP.DAT")) != platform::DosOk) return false;
+    // A power cut from here on finds the new map file, and the moved world
+    // file that proves the save.
+    platform::DosFlushDirectoryOf(WorldFile("VMAP.DAT"));
     OwnFiles.erase(path);
     PendingWorldPath = WorldFile(MovedWorldName);
     return true;
@@ -426,6 +537,10 @@ bool SaveMapIndex() {
     }
     ShowWorldWriteError("Error writing map!!");
     return false;
+}
+
+bool ReplaceWorldFileWith(const std::list<MapIndexEntry>& index) {
+    return WorldIsWritable() && FinishPendingWorld() && ReplaceWorld(IndexBytes(index));
 }
 
 bool SaveWorldFile() {

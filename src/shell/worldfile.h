@@ -77,6 +77,18 @@ bool PutMovedMapFileInPlace();
 // file first: a moved map file left alone is never taken for a finished save.
 void RemoveMovedFiles();
 
+// Removes a file of that name that this run created; true when it is gone.
+// With `flush` the directory is flushed after it, for a file whose coming back
+// after a power cut would be acted on.
+bool RemoveWorldTemporary(const char* name, bool flush = true);
+// Settles the journal of a shift in place that a save left: finished or taken
+// back where it proves which, else kept under a name of its own with a box.
+// True when no journal is left; a map file that needs one is written only then.
+bool SettleMapJournal();
+// Replaces the world file by the header held in memory and this index; no
+// box. False leaves it as it was.
+bool ReplaceWorldFileWith(const std::list<MapIndexEntry>& index);
+
 // The header as it is written: HasTemplate recomputed, and a stored map
 // window the editor could not use kept as the file held it.
 WorldHeaderRecord WorldHeaderToStore();
@@ -87,15 +99,34 @@ void MapWindowSetByAuthor();
 void UpdateHasTemplate();
 // The index as the world file holds it.
 std::vector<uint8_t> IndexBytes(const std::list<MapIndexEntry>& index);
+// The entries a world file's bytes hold behind the header, and how many bytes
+// lie behind the last whole one; false when memory for the entries runs out.
+bool IndexOfWorldBytes(const std::vector<uint8_t>& bytes, std::list<MapIndexEntry>& index, uint32_t& strayBytes);
 // Does the last rename of a moving save that was cut short; false when it
 // is still outstanding.
 bool FinishPendingWorld();
-// Decides what each leftover of a save cut short is. A moved world file is put
+// Decides what each leftover of a save cut short is. A shift journal goes
+// first (see SettleMapJournal). A moved world file is put
 // in place only when it is this run's own waiting one, or when it can be shown
 // to be one: its index fits the map file that is there now and the present
 // world file's index does not. Every other leftover this run did not create is
 // kept under a new name of its own, and the author is told in a box.
 void RecoverWorldFiles();
+// What recovery did with one leftover, for a caller that tells it itself.
+struct LeftoverOutcome {
+    std::string Name;
+    bool Finished = false;  // the waiting world file, put in place as VWORLD.DAT
+    std::string KeptAs;     // the name it was moved aside to; empty when it could not be moved
+    // For the shift journal, which is acted on where it lies: what was made
+    // of it, or, with Stuck, why it is still there.
+    std::string Settled;
+    bool Stuck = false;
+};
+// RecoverWorldFiles without its boxes: what it did is given back instead.
+std::vector<LeftoverOutcome> RecoverWorldFilesQuietly();
+// True when the moved world file of the open world's folder is the last step
+// of a save cut short, still to be renamed: what RecoverWorldFiles decides.
+bool MovedWorldFileIsWaiting();
 // The world file that goes with VMAP.DAT after RecoverWorldFiles.
 std::string CurrentWorldFile();
 // False, with a warning, when the open world's file could not be read whole:

@@ -14,6 +14,10 @@ for file in bin/tessamir share/tessamir/tessamir.hlp share/tessamir/SAMPLE/VWORL
     [ -e "$prefix/$file" ] || e2e_fail "not installed: $file"
 done
 [ -e "$prefix/bin/tessamir.hlp" ] && e2e_fail "the help file lies in bin/"
+"$prefix/bin/tessamir" --help | grep -qF "$prefix/share/doc/tessamir/TESSAMIR.DOC" ||
+    e2e_fail "--help does not name the installed guide"
+"$prefix/bin/tessamir" check "$prefix/share/tessamir/SAMPLE" >/dev/null ||
+    e2e_fail "the sample world does not pass the check"
 
 e2e_start "$prefix/bin/tessamir"
 trap 'rm -rf "$prefix"; e2e_cleanup' EXIT

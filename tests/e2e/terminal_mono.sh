@@ -3,7 +3,8 @@
 # colour alone stays apart. The highlighted item of a menu, drawn in white on
 # red among items in white on blue, is in reverse video and the others are
 # not, in the world selection and in the save prompt; the status line's
-# sample of the drawing colours changes with the background.
+# sample of the drawing colours changes with the background; the item
+# editor's choices blink.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_terminal.sh"
 binary="$1"
@@ -68,5 +69,33 @@ e2e_keys Down
 expect_reversed "Don't Save"
 expect_plain "Save Changes"
 e2e_keys Enter
+e2e_wait_for "Aerial View"
+
+# The item editor: the symbol chosen in its table (9Fh, blinking white on
+# blue, among cells in 0Fh) blinks, and so does the chosen colour's name.
+e2e_keys Enter
+wait_text 25 1 "(40,10)"
+e2e_keys M-p
+e2e_wait_for "Items And Speci"
+e2e_keys Enter
+e2e_wait_for "Light Grey"
+blinking() { e2e_capture -e | grep -qE $'\e\\[([0-9]+;)*5(;[0-9]+)*m'"$1"; }
+wait_blinking() {
+    local waited=0
+    until blinking "$1"; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ "$waited" -ge 100 ] && e2e_fail "'$1' does not stand out"
+    done
+    return 0
+}
+wait_blinking "►"
+blinking "▼" && e2e_fail "a symbol that is not chosen blinks"
+e2e_keys Enter
+wait_blinking " ?Yellow"
+blinking " ?Light Grey" && e2e_fail "a colour that is not chosen blinks"
+e2e_keys Escape
+e2e_wait_for "Items And Speci"
+e2e_keys Escape Escape
 e2e_wait_for "Aerial View"
 echo "mono: ok"

@@ -15,8 +15,10 @@
 #include "editor/history.h"
 #include "editor/savechanges.h"
 #include "items/itemfile.h"
+#include "platform/dosfile.h"
 #include "shell/worldfile.h"
 #include "shell/config.h"
+#include "toolkit/screen.h"
 
 namespace editor_testing {
 namespace {
@@ -275,6 +277,79 @@ TEST_F(History, AllUndoneTheMapIsUnchangedAndLeavingAsksNothing) {
     EXPECT_TRUE(SaveChanges(false, Rect, state.Name, state.RandomKre, state.Chance));
     EXPECT_EQ(Screens.size(), shots) << "no save question";
     EXPECT_EQ(WorldBytes("VMAP.DAT"), file);
+}
+
+// In a window smaller than the map area, commands at its edges; Backspace at
+// the left edge leaves the window and shifts the template beside it.
+TEST_F(History, InASmallWindowEverythingIsGivenBackAndDoneAgain) {
+    struct Run {
+        const char* Name;
+        uint8_t C, R;
+        std::vector<uint16_t> Keys;
+        std::function<void()> Prepare;
+    };
+    const std::vector<Run> runs = {
+        {"backspace at the left edge", 10, 5, {key::Backspace, key::Backspace}, nullptr},
+        {"rows", 12, 5, {key::AltY, key::AltI, key::AltY}, nullptr},
+        {"columns", 12, 5, {key::AltLeft, key::AltRight}, nullptr},
+        {"insert at the right edge", 50, 5, {key::Insert, Letter('a'), Letter('b')}, nullptr},
+        {"paste at the corner", 50, 15, {key::CtrlP}, WriteClipboard2x2},
+        {"delete", 10, 6, {key::Delete, key::Delete}, nullptr},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.Name);
+        DrawWithWindow(10, 5, 50, 15);
+        ClearHistory();
+        for (int column = 1; column <= 9; ++column) PutChar(static_cast<uint8_t>(column), 5, 'T');
+        if (r.Prepare) r.Prepare();
+        const MapState start = Capture();
+        EditorState state = StateAt(r.C, r.R);
+        for (uint16_t k : r.Keys) Keys.PushKey(k);
+        while (Keys.KeysLeft() > 0) EditOneKey(false, state, Rect);
+        const MapState after = Capture();
+        while (CanUndo()) Command(state, {AltZ});
+        EXPECT_EQ(Capture(), start);
+        while (CanRedo()) Command(state, {AltX});
+        EXPECT_EQ(Capture(), after);
+        std::filesystem::remove(ClipboardFile);
+    }
+}
+
+// A step to the neighbour that a failed save refused is no change: what was
+// undone can still be done again.
+TEST_F(History, AStepRefusedByAFailedSaveKeepsTheRedo) {
+    Config.PromptCreate = 0;
+    EditorState state = StateAt(20, 12);
+    Keys.PushKeys({AltM, Letter('q'), key::Enter, Letter('a'), AltZ});
+    while (Keys.KeysLeft() > 0) EditOneKey(false, state, Rect);
+    ASSERT_TRUE(CanRedo());
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);
+    Keys.PushKeys({key::CtrlEnd, key::Enter, key::Enter});  // the step, "Save Changes", the warning
+    EditOneKey(false, state, Rect);
+    platform::DisarmFileFault();
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    const int bells = Keys.Bells;
+    Command(state, {AltX});
+    EXPECT_EQ(Keys.Bells, bells);
+    EXPECT_EQ(CharAt(20, 12), 'a');
+}
+
+// A "GN" hot spot to a map that is not there saves and stays: the history
+// goes on, and what is undone after the save differs from the stored map.
+TEST_F(History, UndoneAfterASaveTheMapAsksAgain) {
+    UseWindow(1, 1, 80, 20);
+    OpenMap(30, 120);
+    constexpr uint16_t Nine = 0x0A39, One = 0x0231, Comma = 0x332C;
+    const uint16_t go[] = {Letter('g'), Letter('n'), Space, Nine, Nine, Nine, Nine, Comma, One, Comma, One};
+    Keys.PushKeys({AltM});
+    for (uint16_t k : go) Keys.PushKey(k);
+    Keys.PushKeys({key::Enter, key::Right, Letter('a'), key::Left, key::Left});
+    Keys.PushKeys({key::Enter, key::Enter});  // the hot spot, "Save Changes"
+    Keys.PushKeys({AltZ, key::Esc, key::Down, key::Enter});  // undo, leave, "Don't Save"
+    const MapWindowRect& w = WorldHeader.MapWindow;
+    EditLoop(false, w.X1, w.Y1, w.X2, w.Y2);
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+    EXPECT_EQ(StoredCell(7080, 41, 10)[0], 'a');
 }
 
 TEST_F(History, BelongsToOneMap) {

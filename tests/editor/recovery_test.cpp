@@ -95,6 +95,36 @@ TEST_F(Recovery, ACutOffInsideABoxKeepsTheMapNotTheBox) {
     EXPECT_EQ(StoredCell(7080, 41, 10), (std::vector<uint8_t>{' ', 0x0F, 0, 0, 0}));
 }
 
+// Wherever the program waits for a key when it is cut off - a viewer, a mode,
+// the floating copy, a line being typed - the copy is the map as edited.
+TEST_F(Recovery, ACutOffAnywhereKeepsTheMapAsEdited) {
+    constexpr uint16_t AltB = 0x3000, AltP = 0x1900, AltO = 0x1800, LetterC = 0x2E63;
+    RunEditor({LetterA, key::Esc, key::Enter});
+    const auto edited = WorldBytes("VMAP.DAT");
+    testing_support::WriteFileBytes(World / "VMAP.DAT", Stored);
+    const std::vector<std::pair<const char*, std::vector<uint16_t>>> cases = {
+        {"help", {LetterA, key::Tab}},
+        {"floating copy", {LetterA, key::Left, AltB, Space, key::Right, Space, LetterC, key::Down, key::Down}},
+        {"items mode", {LetterA, AltP}},
+        {"items shown", {LetterA, AltO}},
+        {"name typed", {LetterA, key::CtrlN}},
+        {"jump asked", {LetterA, key::AltG}},
+        {"save asked", {LetterA, key::Esc}},
+    };
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
+        Reopen();
+        for (size_t i = 0; i + 1 < keys.size(); ++i) Keys.PushKey(keys[i]);
+        EXPECT_EQ(CutOffAfter({keys.back()}), 129);
+        Reopen();
+        Keys.PushKeys({key::Enter});  // "Restore them"
+        RunEditor({key::Esc, key::Enter});
+        EXPECT_EQ(WorldBytes("VMAP.DAT"), edited);
+        testing_support::WriteFileBytes(World / "VMAP.DAT", Stored);
+        std::filesystem::remove(RecoveryFile());
+    }
+}
+
 TEST_F(Recovery, RestoredChangesAreUnsavedEditsThatTheSavePromptSaves) {
     CutOffAfter({LetterA, LetterB, AltH, Space, key::Esc, AltM, LetterQ, key::Enter});
     Reopen();
@@ -147,6 +177,7 @@ TEST_F(Recovery, ADamagedFileIsNamedAndKeptAsideNeverRestored) {
         {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
         {"another map's", [](std::vector<uint8_t>& b) { b[18] = 1; }},
+        {"far too large", [](std::vector<uint8_t>& b) { b.resize(4u << 20, 0x55); }},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.Name);
@@ -170,6 +201,24 @@ TEST_F(Recovery, ADamagedFileIsNamedAndKeptAsideNeverRestored) {
         Screens.clear();
         Keys.OnWaitKey = nullptr;
     }
+}
+
+// A folder under the file's name is no recovery file; put aside, it leaves the
+// name free for the next cut-off.
+TEST_F(Recovery, AFolderUnderTheNameIsNamedAndPutAside) {
+    std::filesystem::create_directory(RecoveryFile());
+    Reopen();
+    RecordScreens();
+    Keys.PushKeys({key::Enter});  // closes the warning
+    RunEditor({key::Esc});
+    ASSERT_FALSE(Screens.empty());
+    std::string row;
+    for (int c = 1; c <= 80; ++c) row += static_cast<char>(ShotChar(0, c, 11));
+    EXPECT_NE(row.find("tessamir-7080.rec: "), std::string::npos) << row;
+    EXPECT_TRUE(std::filesystem::is_directory(World / "tessamir-7080.rec.1"));
+    Reopen();
+    EXPECT_EQ(CutOffAfter({LetterA}), 129);
+    EXPECT_TRUE(std::filesystem::is_regular_file(RecoveryFile()));
 }
 
 TEST_F(Recovery, ChangesToAMapThatWasChangedSinceAreNotRestored) {
@@ -207,6 +256,45 @@ TEST_F(Recovery, AFileOfAMapThatNoLongerExistsIsPutAside) {
     EXPECT_EQ(Keys.KeysLeft(), 0u);
 }
 
+// The map is reached by a step from its neighbour, not from the aerial view.
+TEST_F(Recovery, AMapReachedFromItsNeighbourOffersItsChanges) {
+    CutOffAfter({LetterA});
+    Reopen();
+    OpenMap(30, 119);
+    Keys.PushKeys({key::CtrlEnd, key::Enter});  // to map 7080, "Restore them"
+    RunEditor({key::Esc, key::Enter});
+    EXPECT_EQ(StoredCell(7080, 40, 10)[0], 'a');
+    EXPECT_FALSE(std::filesystem::exists(RecoveryFile()));
+}
+
+// Cut off again while that question stands: the waiting file is what it was.
+TEST_F(Recovery, ACutOffAtTheQuestionOnAMapReachedFromItsNeighbourKeepsTheWaitingFile) {
+    CutOffAfter({LetterA});
+    const auto bytes = testing_support::ReadFileBytes(RecoveryFile());
+    Reopen();
+    OpenMap(30, 119);
+    EXPECT_EQ(CutOffAfter({key::CtrlEnd}), 129);
+    EXPECT_EQ(testing_support::ReadFileBytes(RecoveryFile()), bytes);
+}
+
+// Cut off while the save question stands, on a map with hot spots of its own.
+TEST_F(Recovery, ACutOffAtTheSaveQuestionKeepsChangesThatCanBeRestored) {
+    AddStoredHotSpot(5, 5, "x");
+    ASSERT_TRUE(WriteMap());
+    Stored = WorldBytes("VMAP.DAT");
+    Reopen();
+    EXPECT_EQ(CutOffAfter({LetterA, key::Esc}), 129);
+    ASSERT_TRUE(std::filesystem::exists(RecoveryFile()));
+    Reopen();
+    Keys.PushKeys({key::Enter});  // "Restore them"
+    RunEditor({key::Esc, key::Enter});
+    EXPECT_EQ(StoredCell(7080, 40, 10)[0], 'a');
+    ASSERT_TRUE(ReadMap(7080));
+    ASSERT_EQ(HotSpotList.size(), 1u);
+    EXPECT_EQ(HotSpotList.front().Command.Get(), "x");
+    EXPECT_FALSE(std::filesystem::exists(World / "tessamir-7080.rec.1"));
+}
+
 TEST_F(Recovery, TheTemplateIsRecoveredToo) {
     Keys.PushKeys({LetterA, LetterB});
     Keys.OnWaitKey = [this] {
@@ -221,6 +309,59 @@ TEST_F(Recovery, TheTemplateIsRecoveredToo) {
     EXPECT_EQ(WorldHeader.Template[39][9].Char, 'a');
     EXPECT_EQ(WorldHeader.Template[40][9].Char, 'b');
     EXPECT_FALSE(std::filesystem::exists(World / "tessamir-template.rec"));
+}
+
+// A save that failed tells the author so; cut off while it does, the copy
+// still belongs to the map as it is stored.
+TEST_F(Recovery, ACutOffAtTheWarningOfAFailedSaveKeepsChangesThatCanBeRestored) {
+    platform::ArmFileFault(platform::FileFaultKind::Fail, 1);
+    EXPECT_EQ(CutOffAfter({LetterA, key::Esc, key::Enter}), 129);
+    platform::DisarmFileFault();
+    EXPECT_EQ(WorldBytes("VMAP.DAT"), Stored);
+    Reopen();
+    Keys.PushKeys({key::Enter});  // "Restore them"
+    RunEditor({key::Esc, key::Enter});
+    EXPECT_EQ(StoredCell(7080, 40, 10)[0], 'a');
+    EXPECT_FALSE(std::filesystem::exists(World / "tessamir-7080.rec.1"));
+}
+
+// A new name is restored with the cells, and the map line shows it.
+TEST_F(Recovery, ARestoredNameStandsOnTheMapLine) {
+    EXPECT_EQ(CutOffAfter({key::CtrlN, key::End, LetterQ, key::Enter, key::Enter}), 129);
+    Reopen();
+    const std::string stored = CurMap.Name.Get();
+    std::string shown;
+    Keys.OnWaitKey = [&] {
+        if (Keys.KeysLeft() == 2) shown = TextAt(7, 21, 30);
+    };
+    Keys.PushKeys({key::Enter});  // "Restore them"
+    RunEditor({key::Esc, key::Enter});
+    Keys.OnWaitKey = nullptr;
+    ASSERT_TRUE(ReadMap(7080));
+    EXPECT_EQ(CurMap.Name.Get(), stored + "q");
+    EXPECT_EQ(shown.substr(0, stored.size() + 2), stored + "q ") << shown;
+}
+
+// Cut off while the template's save question stands.
+TEST_F(Recovery, TheTemplateCutOffAtItsSaveQuestionIsRecoveredWithoutTheQuestion) {
+    Keys.PushKeys({LetterA, key::Esc});
+    Keys.OnWaitKey = [this] {
+        if (Keys.KeysLeft() == 0) platform::Halt(129);
+    };
+    EXPECT_EQ(ExitCodeOf([] { EditLoop(true, 1, 1, 80, 20); }), 129);
+    Keys.OnWaitKey = nullptr;
+    const auto stored = WorldHeader.Template;
+    Reopen();
+    Keys.PushKeys({key::Enter});  // restore
+    RunTemplateEditor({key::Esc, key::Enter});
+    for (int column = 1; column <= 80; ++column) {
+        for (int row = 1; row <= 20; ++row) {
+            if (column == 40 && row == 10) continue;
+            EXPECT_EQ(WorldHeader.Template[column - 1][row - 1].Char, stored[column - 1][row - 1].Char)
+                << column << "," << row;
+        }
+    }
+    EXPECT_EQ(WorldHeader.Template[39][9].Char, 'a');
 }
 
 }  // namespace

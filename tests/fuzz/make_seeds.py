@@ -7,7 +7,6 @@ into the reader. Run it again after changing a layout; the files it writes
 are kept in the tree.
 """
 import pathlib
-import shutil
 import struct
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -95,6 +94,39 @@ def clipboard(height, width, spots=(), items=(), picture=None):
     return bytes([height, width]) + cells + bytes(records)
 
 
+# ITEMS.DAT: 28 bytes an item: symbol, colour, storage, flag byte and bit,
+# the command, reborn daily, get elsewhere.
+def item(symbol=16, colour=14, storage=1, flag_byte=1, flag_bit=5, command="KRE ITEM", reborn=0, elsewhere=0):
+    return bytes([symbol, colour, storage, flag_byte, flag_bit]) + text(command, 20) + bytes([reborn, elsewhere])
+
+
+# An IGM file: the title (61) and the world's name (21), then entries of the
+# corners, the hot-spot count and the map number, 5 bytes a cell and the hot spots.
+def igm_header(title="Fuzz v1.0", world="Fuzz World"):
+    return text(title, 60) + text(world, 20)
+
+
+def igm_entry(c1, r1, c2, r2, number=1, spots=()):
+    cells = b"".join(bytes([0x41, 0x1e, 0, 0, 0]) for _ in range((c2 - c1 + 1) * (r2 - r1 + 1)))
+    return bytes([c1, r1, c2, r2, len(spots)]) + struct.pack("<H", number) + cells + \
+        b"".join(hot_spot(*s) for s in spots)
+
+
+# The recovery target's first byte: bit 0 the template, bits 1-2 how the rest
+# is framed (0 as it stands, 1 framed, 2 framed for another map, 3 framed and damaged).
+def recovery(template, form, body):
+    return bytes([(form << 1) | int(template)]) + body
+
+
+def template_body(name="Stored world", cells=None):
+    return text(name, 20) + bytes(world_header(cells=cells)[26:])
+
+
+# Mouse input: a steering byte, then items of four bytes (kind, buttons, column, row).
+def mouse_items(*items):
+    return bytes([5]) + b"".join(bytes(i) for i in items)
+
+
 def seeds():
     two_maps = [entry(1, 0, 1), entry(2, 8043, 2)]
     yield "world_file", {
@@ -178,12 +210,52 @@ def seeds():
         "controls": b"\x09\x01\x02\x08\x09\x0d\x7f\x00 typed",
     }
 
+    yield "item_file", {
+        "three_items": bytes([0x02]) + item() + item(32, 3, 2, 0, 0, "GN 5") + item(0xdb, 12, 3, 9, 7, "KRE X", 1, 1),
+        "deleted_and_chosen": bytes([0x48]) + item(255) + item(2) + item(3),
+        "delete_third": bytes([0x43]) + item() * 5,
+        "full_list": bytes([0x7f]) + b"".join(item(33 + n % 90, n % 16) for n in range(242)),
+        "tail_bytes": bytes([0x11]) + item() + item(7)[:13],
+        "wild_colours": bytes([0x29]) + item(1, 0xff, 9, 0xff, 0xff) + item(2, 0x80),
+        "long_command": bytes([0x0a]) + item()[:5] + b"\xff" + b"C" * 20 + b"\x00\x00",
+        "empty": bytes([0x01]),
+    }
+    yield "igm_file", {
+        "titled_one_entry": bytes([3, 2, 10, 6]) + igm_header() + igm_entry(1, 1, 2, 2, 241, [(1, 1, "KRE IGM")]),
+        "new_file": bytes([1, 1, 80, 20]),
+        "untitled_header": bytes([5, 5, 5, 5]) + bytes(82) + igm_entry(1, 1, 1, 1),
+        "short_header": bytes([2, 3, 4, 5]) + text("Half", 60)[:30],
+        "whole_map_many_spots": bytes([0x81, 1, 80, 20]) + igm_header(),
+        "corners_off_map": bytes([0, 0, 90, 30]) + igm_header(),
+        "reversed_corners": bytes([9, 9, 3, 3]) + igm_header(),
+    }
+    map_body = map_record("Recovered", kre="KRE BACK", chance=7, count=2,
+                          fill={(3, 2): (0xdb, 0x4e, 3, 1, 1), (76, 19): (0xb0, 0x12, 0, 2, 0)}) + \
+        hot_spot(3, 2, "KRE ONE") + hot_spot(90, 2, "KRE OFF MAP")
+    yield "recovery_file", {
+        "map_good": recovery(False, 1, map_body),
+        "map_other_map": recovery(False, 2, map_body),
+        "map_damaged": recovery(False, 3, map_body),
+        "map_raw": recovery(False, 0, b"Tessamir recover" + bytes(40)),
+        "map_count_wrong": recovery(False, 1, map_record("Count", count=5)),
+        "template_good": recovery(True, 1, template_body("Restored", {(3, 2): (0xdb, 0x4f), (76, 19): (0xb1, 0x21)})),
+        "template_short": recovery(True, 1, template_body()[:-1]),
+        "template_damaged": recovery(True, 3 | 0x10, template_body()),
+        "empty": recovery(False, 0, b""),
+    }
+    yield "mouse_input", {
+        "presses": mouse_items((0, 0, 10, 5), (0, 2, 80, 25), (1, 1, 1, 1), (3, 0, 0, 0)),
+        "wheel_and_modifiers": mouse_items((0, 64, 4, 4), (0, 65, 4, 4), (0, 66, 4, 4), (1, 4 | 8 | 16, 9, 9)),
+        "releases_and_moves": mouse_items((4, 0, 10, 5), (0, 32, 10, 5), (0, 128, 10, 5), (1, 3, 2, 2)),
+        "cut_off": mouse_items((2, 0, 12, 0), (3, 7, 0, 0), (0, 0, 0, 5), (0, 0, 5, 0)),
+    }
+
 
 def main():
     for target, files in seeds():
         folder = CORPUS / target
-        shutil.rmtree(folder, ignore_errors=True)
-        folder.mkdir(parents=True)
+        # Only the seeds named here are written; inputs kept beside them stay.
+        folder.mkdir(parents=True, exist_ok=True)
         for name, data in files.items():
             (folder / name).write_bytes(data)
         print(f"{target}: {len(files)} seeds")

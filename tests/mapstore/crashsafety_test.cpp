@@ -39,6 +39,8 @@ std::vector<uint8_t> Observe() {
 struct Change {
     const char* What;
     std::function<bool(WorldTest&)> Run;
+    // Moves the bytes behind the map within the map file, through its journal.
+    bool Shifts = false;
 };
 
 class CrashSafetyTest : public WorldTest, public ::testing::WithParamInterface<Change> {
@@ -50,8 +52,11 @@ protected:
         LoadWorld();
         WorldHeader.Name.SetClean("Before");
         ASSERT_TRUE(SaveWorldHeader());
+        // In file order; little lies behind the map of 3,3, much behind the others.
         AddMap(1, 1, 'a', 3);
         AddMap(1, 2, 'b', 1);
+        AddMap(2, 3, 'd', 2);
+        AddMap(3, 3, 'e', 1);
         AddMap(2, 2, 'c', 2);
         FreeMapIndex();
         LoadWorld();
@@ -168,6 +173,38 @@ TEST_P(CrashSafetyTest, TheRunAfterAKillShowsTheOldWorldOrTheNewOneAndKeepsEvery
     EXPECT_GT(kills, 0);
 }
 
+// A kill while a shift is under way leaves its journal; the next run finishes
+// the shift or takes it back by it, without asking, once the journal is whole.
+// One that was not written to its end is kept under a name of its own.
+TEST_P(CrashSafetyTest, TheRunAfterAKillSettlesTheJournalOfAShift) {
+    BuildWorld();
+    const std::vector<uint8_t> before = Observe();
+    ASSERT_TRUE(RunWithFault(platform::FileFaultKind::None, 0));
+    const int operations = Operations;
+    const std::vector<uint8_t> after = Observe();
+    int journals = 0;  // kills that left one
+    for (int at = 1; at <= operations + 1; ++at) {
+        RunWithFault(platform::FileFaultKind::Stop, at);
+        const bool left = Exists("VMAP.JNL");
+        const std::vector<uint8_t> journal = left ? Bytes("VMAP.JNL") : std::vector<uint8_t>{};
+        const bool othersLeft = !LeftoverContents(World).empty();  // told of in boxes of their own
+        journals += left ? 1 : 0;
+        ResetWorldFileState();
+        WorldDir = World.string() + "/";
+        for (int i = 0; i < 6; ++i) Keys.PushKey(0x1C0D);
+        const std::vector<uint8_t> seen = Observe();
+        const size_t boxesAnswered = 6 - Keys.Keys.size();
+        Keys.Keys.clear();
+        EXPECT_TRUE(seen == before || seen == after) << "killed at operation " << at;
+        EXPECT_FALSE(Exists("VMAP.JNL")) << "killed at operation " << at;
+        // The files a shift touches were left as they were, or as it made them.
+        if (left && !othersLeft && !FolderHolds(World, journal)) {
+            EXPECT_EQ(boxesAnswered, 0u) << "killed at operation " << at;
+        }
+    }
+    EXPECT_EQ(journals > 0, GetParam().Shifts);
+}
+
 bool AddSpotToMap(uint16_t row, uint16_t column) {
     CurRow = row;
     CurCol = column;
@@ -190,6 +227,16 @@ INSTANTIATE_TEST_SUITE_P(
                    HotSpotList.pop_front();
                    return WriteMap();
                }},
+        Change{"NextToLastMapGrows", [](WorldTest&) { return AddSpotToMap(3, 3); }, true},
+        Change{"NextToLastMapShrinks",
+               [](WorldTest&) {
+                   CurRow = 3;
+                   CurCol = 3;
+                   if (!ReadMap(MapNumberOf(3, 3))) return false;
+                   HotSpotList.pop_front();
+                   return WriteMap();
+               },
+               true},
         Change{"LastMapGrowsInPlace", [](WorldTest&) { return AddSpotToMap(2, 2); }},
         Change{"CellsChangeInPlace",
                [](WorldTest&) {

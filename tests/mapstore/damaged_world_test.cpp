@@ -613,6 +613,35 @@ TEST_F(DamagedWorldMore, BytesOfNoListedMapBehindAMapAreNotDroppedWithIt) {
     }
 }
 
+// With little behind it the map is shifted in place through a journal; the
+// bytes of no listed map in its room are refused there just the same, and no
+// journal is left behind.
+TEST_F(DamagedWorldMore, BytesOfNoListedMapAreNotDroppedByAShiftInPlace) {
+    const Data map = Concat({Record("One", 'a', 0), Record("Two", 'b', 0), Record("Three", 'c', 0),
+                             Record("Lost", 'l', 0), Record("Four", 'd', 0)});
+    const Data world =
+        Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 2 * 8043), Entry(4, 4 * 8043)});
+    Write("VMAP.DAT", map);
+    Write("VWORLD.DAT", world);
+    LoadWorld();
+    CurRow = 1;
+    CurCol = 3;
+    ASSERT_TRUE(EnterMap(3));
+    AppendHotSpot(MakeSpot(4, 4, "GN 3"));
+    std::vector<std::string> boxes;
+    Keys.PushKey(0x1C0D);
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+    EXPECT_FALSE(SaveMap());
+    Keys.OnWaitKey = nullptr;
+    Keys.Keys.clear();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Error writing map!! VMAP.DAT holds bytes of no map at 24129."), std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(Bytes("VMAP.DAT"), map);
+    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+    EXPECT_FALSE(Exists("VMAP.JNL"));
+}
+
 // A new map that is refused because the index lists maps the missing map
 // file cannot hold leaves the folder as it was: no empty map file is made.
 TEST_F(DamagedWorldMore, ANewMapRefusedForAMissingMapFileMakesNoFile) {

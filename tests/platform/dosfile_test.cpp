@@ -148,3 +148,68 @@ TEST_F(DosFiles, StopFaultFreezesTheDiskFromTheNthMutationOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The directory of a file is flushed whatever case the file's name is given
+// in; a directory that is not there is an error, and the flush is a mutation
+// the fault plan can fail.
+TEST_F(DosFiles, FlushOfADirectoryTellsWhetherItWasDone) {
+    std::filesystem::create_directory(Dir / "World");
+    WriteFileBytes(Dir / "World" / "VMAP.DAT", {1});
+    const struct {
+        const char* Path;
+        bool Armed;
+        int Result;
+    } cases[] = {
+        {"World/VMAP.DAT", false, DosOk},
+        {"world/vmap.dat", false, DosOk},
+        {"World/NOT.YET", false, DosOk},
+        {"VMAP.DAT", false, DosOk},
+        {"Elsewhere/VMAP.DAT", false, DosFileNotFound},
+        {"World/VMAP.DAT", true, DosDiskWriteError},
+    };
+    for (const auto& c : cases) {
+        DisarmFileFault();
+        if (c.Armed) ArmFileFault(FileFaultKind::Fail, 1);
+        EXPECT_EQ(DosFlushDirectoryOf(c.Path), c.Result) << c.Path;
+        EXPECT_EQ(MutatingFileOperations(), 1) << c.Path;
+        DisarmFileFault();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A read at a position leaves the file's own position where it was; a read
+// that would run past the end is an error.
+TEST_F(DosFiles, ReadAtAPositionLeavesTheFilePositionAlone) {
+    WriteFileBytes(Dir / "r.bin", {10, 11, 12, 13, 14});
+    DosFile f;
+    ASSERT_EQ(DosOpen("r.bin", OpenMode::ReadOnly, f), DosOk);
+    ASSERT_EQ(DosSeek(f, 1), DosOk);
+    const struct {
+        uint32_t At, Count;
+        int Result;
+        std::vector<uint8_t> Bytes;
+    } cases[] = {
+        {0, 2, DosOk, {10, 11}},
+        {3, 2, DosOk, {13, 14}},
+        {4, 2, DosDiskReadError, {}},
+        {5, 1, DosDiskReadError, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> got(c.Count);
+        EXPECT_EQ(DosReadAt(f, c.At, got.data(), c.Count), c.Result) << c.At;
+        if (c.Result == DosOk) {
+            EXPECT_EQ(got, c.Bytes) << c.At;
+        }
+        uint32_t position = 0;
+        ASSERT_EQ(DosTell(f, position), DosOk);
+        EXPECT_EQ(position, 1u) << c.At;
+    }
+    DosClose(f);
+}
+
+}  // namespace

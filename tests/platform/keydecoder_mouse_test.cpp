@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keydecoder.h"
@@ -138,6 +139,45 @@ TEST(MouseDecoder, ReportAcrossReads) {
     EXPECT_EQ(decoder.Next(), MouseKey);
     EXPECT_EQ(decoder.TakeMouseEvent(), Press(MouseButton::Left, 12, 5));
     EXPECT_FALSE(decoder.TakeMouseEvent());
+}
+
+// Whatever read boundary falls inside an answer or a report, with no quiet
+// time between the reads, the keys are those of the input read whole.
+TEST(MouseDecoder, InputCutAtAnyPointBetweenReadsDecodesAsWhole) {
+    const std::vector<std::string> inputs = {
+        "\x1bP1$r2 q\x1b\\a",  // an answer, cut after its introducer among others
+        "\x1bP0$r\x1b\\a",
+        "\x1bPa",              // Alt+P, then a
+        "\x1b[<0;12;5Ma",
+        "\x1b[M +%a",
+        "\x1b[?64;1;2ca",
+        "\x1bP1$r" + std::string(70, 'x') + "ab",  // an answer that never ends, keys after it
+        "\x1bP1$r" + std::string(70, 'x') + "\x1b\\ab",
+    };
+    for (const std::string& input : inputs) {
+        const std::vector<uint16_t> whole = platform::DecodeKeys(input);
+        for (size_t cut = 1; cut < input.size(); ++cut) {
+            KeyDecoder decoder;
+            std::vector<uint16_t> keys;
+            for (const std::string_view piece : {std::string_view(input).substr(0, cut), std::string_view(input).substr(cut)}) {
+                decoder.Feed(piece);
+                while (auto key = decoder.Next()) keys.push_back(*key);
+            }
+            while (decoder.HasPartial()) {
+                if (auto key = decoder.Expire()) keys.push_back(*key);
+            }
+            EXPECT_EQ(keys, whole) << "cut after byte " << cut << " of " << testing::PrintToString(input);
+        }
+    }
+}
+
+// Alt+P on its own comes when the input goes quiet, as a lone Esc does.
+TEST(MouseDecoder, AltPAloneWaitsForTheQuietTime) {
+    KeyDecoder decoder;
+    decoder.Feed("\x1bP");
+    EXPECT_FALSE(decoder.Next());
+    EXPECT_EQ(decoder.Expire(), 0x1900);
+    EXPECT_FALSE(decoder.HasPartial());
 }
 
 TEST(MouseDecoder, LateRestOfACutOffReportIsNotTyped) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "commands/check.h"
 #include "items/itemfile.h"
 #include "mapstore/mapfile.h"
 #include "sampleworld/sample.h"
@@ -56,11 +57,11 @@ TEST_F(SampleWorld, HoldsThreeNamedMapsInItsIndex) {
     for (const auto& [number, name] : maps) {
         ASSERT_TRUE(Read(number)) << number;
         EXPECT_EQ(CurMap.Name.Get(), name);
-        EXPECT_GT(CurMap.HotSpotCount, 0) << name;
+        EXPECT_GT(int{CurMap.HotSpotCount}, 0) << name;
     }
     ASSERT_TRUE(Read(sampleworld::SquareNumber));
     EXPECT_EQ(CurMap.RandomKre.Get(), "*3TOWN#9");
-    EXPECT_EQ(CurMap.Chance, 12);
+    EXPECT_EQ(int{CurMap.Chance}, 12);
 }
 
 // Every gate names a map of the world and a cell inside its window that is
@@ -126,6 +127,12 @@ TEST_F(SampleWorld, HasWallsAFieldOfSpecialsAndTwoItemsLyingInTheShop) {
     EXPECT_GT(hard, 50);
     EXPECT_GT(specials, 20);
     EXPECT_EQ(laid, 2);
+}
+
+// The world's check finds nothing in it, not even a note.
+TEST_F(SampleWorld, PassesTheWorldCheck) {
+    const std::vector<WorldFinding> findings = CheckWorldFiles((Dir / "SAMPLE").string() + "/");
+    for (const WorldFinding& finding : findings) ADD_FAILURE() << finding.File << ": " << finding.What;
 }
 
 }  // namespace

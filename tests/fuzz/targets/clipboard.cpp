@@ -1,8 +1,9 @@
 // CLIPBORD.$$$: the bytes are the clipboard file in the start directory. It is
 // pasted with Ctrl+P into a patterned map at a cursor that depends on the
-// input's length, and the map is saved. The paste changes nothing but the
-// block the file describes, which gets exactly the file's cells, and the saved
-// map holds what the editor showed.
+// input's length, and the map is saved. A paste changes nothing but the block
+// the file describes, which gets exactly the file's cells; a refused one (a
+// file of another shape, a block that does not fit) changes nothing at all;
+// and the saved map holds what the editor showed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -61,15 +62,33 @@ struct Block {
     }
 };
 
+// The paste takes only a file a Move could have written: a block of 1 to 20
+// rows and 1 to 80 columns, and the file exactly as long as its picture and
+// cell records; and only with the cursor in the window and the block inside it.
 Block ExpectedBlock(const Bytes& input, const EditorState& state) {
     Block block{false, state.CursorColumn, state.CursorRow, 0, 0};
     if (input.size() < 2) return block;
     block.Height = input[0];
     block.Width = input[1];
     const size_t cells = size_t(block.Height) * block.Width;
-    block.Pasted = input.size() >= 2 + (2 + CellRecordBytes) * cells && block.Column + block.Width - 1 <= Window.X2 &&
-                   block.Row + block.Height - 1 <= Window.Y2;
+    const bool shaped = block.Height >= 1 && block.Height <= 20 && block.Width >= 1 && block.Width <= 80 &&
+                        input.size() == 2 + (2 + CellRecordBytes) * cells;
+    block.Pasted = shaped && block.Column >= Window.X1 && block.Row >= Window.Y1 &&
+                   block.Column + block.Width - 1 <= Window.X2 && block.Row + block.Height - 1 <= Window.Y2;
     return block;
+}
+
+void CheckRefused(const Bytes& screenBefore, const Grids& before) {
+    Require(ScreenCells() == screenBefore, "a refused paste leaves the whole screen as it was");
+    for (int column = 1; column <= 80; ++column) {
+        for (int row = 1; row <= 20; ++row) {
+            Require(ItemGrid(column, row) == before.Item(column, row) &&
+                        SpecialGrid(column, row) == before.Special(column, row) &&
+                        HardGrid(column, row) == before.Hard(column, row) &&
+                        std::memcmp(&HotSpotGrid(column, row), &before.Spots(column, row), sizeof(HotSpot)) == 0,
+                    "a refused paste leaves every cell's contents as they were");
+        }
+    }
 }
 
 void CheckPasted(const Bytes& input, const Block& block, const Bytes& screenBefore, const Grids& before) {
@@ -140,15 +159,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunProgram("paste and save", [&] {
         MakePatternedMap();
         EditorState state;
-        state.CursorColumn = static_cast<uint8_t>(Window.X1 + size % 9);
-        state.CursorRow = static_cast<uint8_t>(Window.Y1 + size % 4);
+        // Now and then left of or above the window, where the cursor can stand too.
+        state.CursorColumn = static_cast<uint8_t>(Window.X1 - 2 + size % 11);
+        state.CursorRow = static_cast<uint8_t>(Window.Y1 - 1 + size % 5);
         state.Name = CurMap.Name.Get();
         state.RandomKre = CurMap.RandomKre.Get();
         const Block block = ExpectedBlock(input, state);
         const Bytes screenBefore = ScreenCells();
         const Grids before = TakeGrids();
         HandleKey(KeyCtrlP, false, state, Window);
-        CheckPasted(input, block, screenBefore, before);
+        if (block.Pasted) {
+            CheckPasted(input, block, screenBefore, before);
+        } else {
+            CheckRefused(screenBefore, before);
+        }
         CheckSaved(state);
     });
     return 0;

@@ -63,6 +63,26 @@ WorldHeaderRecord ExpectedHeader(const Bytes& input) {
     return header;
 }
 
+// The header a write puts where the file held none whole: the one in memory
+// with its template flag made anew from the cells, except that a map window
+// the editor could not use goes back as the file held it, and with it the
+// file's flag unless a cell of the template says otherwise.
+WorldHeaderRecord ExpectedStoredHeader(const Bytes& input) {
+    WorldHeaderRecord file;
+    if (!input.empty()) std::memcpy(&file, input.data(), std::min(input.size(), HeaderBytes));
+    WorldHeaderRecord header = ExpectedHeader(input);
+    const MapWindowRect& w = header.MapWindow;
+    bool differs = !(w.X1 == 1 && w.Y1 == 1 && w.X2 == 80 && w.Y2 == 20);
+    for (const auto& column : header.Template)
+        for (const TemplateCell& cell : column) differs = differs || cell.Char != 0x20 || cell.Attr != 0x0F;
+    header.HasTemplate = differs ? 1 : 0;
+    if (BytesOf(file.MapWindow) != BytesOf(header.MapWindow)) {
+        header.MapWindow = file.MapWindow;
+        if (header.HasTemplate == 0) header.HasTemplate = file.HasTemplate;
+    }
+    return header;
+}
+
 void CheckLoaded(const Bytes& input) {
     Require(BytesOf(WorldHeader) == BytesOf(ExpectedHeader(input)),
             "the header is the file's, with an unusable map window replaced");
@@ -137,12 +157,13 @@ void WalkAerialView(FuzzPc& pc, size_t pick) {
     Require(CurRow >= 1 && CurRow <= 60 && CurCol >= 1 && CurCol <= 240, "the position stays on the grid");
 }
 
-void CheckWrittenBack(FuzzPc& pc) {
+void CheckWrittenBack(FuzzPc& pc, const Bytes& input) {
     const Bytes before = ReadBytes(pc.World() / "VWORLD.DAT");
     const bool hadHeader = before.size() >= HeaderBytes;
     if (!SaveMapIndex()) return;
     const Bytes after = ReadBytes(pc.World() / "VWORLD.DAT");
-    const Bytes header = hadHeader ? Bytes(before.begin(), before.begin() + HeaderBytes) : BytesOf(WorldHeader);
+    const Bytes header = hadHeader ? Bytes(before.begin(), before.begin() + HeaderBytes)
+                                   : BytesOf(ExpectedStoredHeader(input));
     Bytes expected = header;
     const Bytes index = IndexBytes(MapIndex);
     expected.insert(expected.end(), index.begin(), index.end());
@@ -201,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckTemplate();
     });
     RunProgram("aerial view", [&] { WalkAerialView(pc, size); });
-    RunProgram("index written back", [&] { CheckWrittenBack(pc); });
+    RunProgram("index written back", [&] { CheckWrittenBack(pc, input); });
     RunProgram("save that moves maps", [&] { SaveWithOneMoreSpot(pc, size / 7); });
     return 0;
 }

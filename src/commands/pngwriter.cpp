@@ -1,0 +1,79 @@
+#include "commands/pngwriter.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+#include "platform/dosfile.h"
+
+namespace {
+
+struct Sink {
+    platform::DosFile File;
+    bool Failed = false;
+};
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    if (sink->Failed) return;
+    sink->Failed = platform::DosWrite(sink->File, data, static_cast<uint32_t>(length)) != platform::DosOk;
+    if (sink->Failed) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+// Everything libpng may jump out of lies in here, with no object that needs
+// its destructor run: row holds plain bytes owned by the caller.
+bool Encode(png_structp png, png_infop info, const PngLayout& layout, const png_color* palette,
+            const PngRowSource& rows, uint8_t* row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const bool indexed = !layout.Palette.empty();
+    png_set_IHDR(png, info, layout.Width, layout.Height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png, info, palette, static_cast<int>(layout.Palette.size()));
+    if (layout.Fast) {
+        png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, 3);  // runs only: pictures of maps are mostly runs
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < layout.Height; ++y) {
+        rows(y, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const PngLayout& layout, const PngRowSource& rows, std::string& reason) {
+    if (layout.Palette.size() > 256) {
+        reason = "has too many colours for a palette";
+        return false;
+    }
+    Sink sink;
+    if (platform::DosCreate(path, sink.File) != platform::DosOk) {
+        reason = "cannot be created";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info != nullptr) {
+        std::vector<uint8_t> row(size_t{layout.Width} * (layout.Palette.empty() ? 3 : 1));
+        std::vector<png_color> palette;
+        for (const Rgb& c : layout.Palette) palette.push_back({c.R, c.G, c.B});
+        png_set_write_fn(png, &sink, WriteBytes, FlushNothing);
+        written = Encode(png, info, layout, palette.data(), rows, row.data());
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    if (written) written = platform::DosFlush(sink.File) == platform::DosOk;
+    if (platform::DosClose(sink.File) != platform::DosOk) written = false;
+    if (!written) {
+        reason = "could not be written whole";
+        platform::DosDelete(path);
+    }
+    return written;
+}

@@ -1,0 +1,289 @@
+// The exports of a map: ANSI art with its SAUCE record, PNG pictures of a map
+// and of the whole world, and the web page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <unistd.h>
+
+#include "commands/ansiwriter.h"
+#include "commands/atlas.h"
+#include "commands/cli.h"
+#include "commands/command_fixture.h"
+#include "commands/consolefont.h"
+#include "commands/export.h"
+#include "commands/mappicture.h"
+#include "commands/png_reader.h"
+
+namespace command_tests {
+namespace {
+
+std::string Text(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+uint32_t Le(const std::vector<uint8_t>& b, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | b[at + size_t(i)];
+    return v;
+}
+
+// A small map: row 1 "Hi" bright yellow on blue then a blinking red block,
+// row 2 empty, row 3 full of blanks on cyan, every other cell a blank on black.
+MapRecord SmallMap() {
+    MapRecord map;
+    map.Name.SetClean("Dragon's Lair");
+    for (auto& column : map.Cells)
+        for (MapCell& cell : column) cell = MapCell{' ', 0x07, 0, 0, 0};
+    map.Cells[0][0] = MapCell{'H', 0x1E, 0, 0, 0};
+    map.Cells[1][0] = MapCell{'i', 0x1E, 0, 0, 0};
+    map.Cells[2][0] = MapCell{219, 0x84, 0, 0, 0};
+    for (int c = 0; c < 80; ++c) map.Cells[c][2] = MapCell{' ', 0x30, 0, 0, 0};
+    map.Cells[4][3] = MapCell{27, 0x07, 0, 0, 0};  // escape: must not reach a terminal raw
+    map.Cells[5][3] = MapCell{1, 0x07, 0, 0, 0};   // the smiling face is shown by BBS terminals
+    return map;
+}
+
+TEST(AnsiArt, CellsAsCodePageBytesWithColourSequences) {
+    const AnsiArt art = MakeAnsiArt(SmallMap(), "20261225");
+    const std::vector<uint8_t>& b = art.Bytes;
+    std::string expected = "\x1b[0m";
+    expected += "\x1b[0;1;33;44mHi";                 // yellow = bright brown, blue background
+    expected += "\x1b[0;5;31;40m\xdb";               // blinking red full block
+    expected += "\x1b[0m\r\n";                       // the rest of row 1 is blank on black
+    expected += "\r\n";                              // row 2
+    expected += "\x1b[0;30;46m" + std::string(80, ' ');  // row 3 is full: it wraps by itself
+    expected += "\x1b[0;37;40m    \x20\x01\r\n";     // row 4: escape written as a blank
+    for (int row = 5; row < 20; ++row) expected += "\r\n";
+    expected += "\x1b[0m";
+    ASSERT_GE(b.size(), expected.size() + 1 + SauceBytes);
+    EXPECT_EQ(Text(b, 0, b.size() - 1 - SauceBytes), expected);
+    EXPECT_EQ(b[b.size() - 1 - SauceBytes], 0x1A);
+    EXPECT_EQ(art.ReplacedControls, 1u);
+}
+
+TEST(AnsiArt, ColourSequencesForEveryKindOfAttribute) {
+    const struct {
+        uint8_t Attr;
+        const char* Sequence;
+    } cases[] = {
+        {0x07, "\x1b[0;37;40m"}, {0x0F, "\x1b[0;1;37;40m"}, {0x01, "\x1b[0;34;40m"}, {0x06, "\x1b[0;33;40m"},
+        {0x4C, "\x1b[0;1;31;41m"}, {0x9B, "\x1b[0;1;5;36;44m"}, {0x70, "\x1b[0;30;47m"}, {0xF5, "\x1b[0;5;35;47m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AnsiColourSequence(c.Attr), c.Sequence) << int(c.Attr);
+}
+
+TEST(AnsiArt, SauceRecordNamesTheMapItsSizeAndFont) {
+    const AnsiArt art = MakeAnsiArt(SmallMap(), "20261225");
+    const std::vector<uint8_t>& b = art.Bytes;
+    const size_t s = b.size() - SauceBytes;
+    EXPECT_EQ(Text(b, s, 7), "SAUCE00");
+    EXPECT_EQ(Text(b, s + 7, 35), "Dragon's Lair" + std::string(22, ' '));
+    EXPECT_EQ(Text(b, s + 42, 40), std::string(40, ' '));  // author and group
+    EXPECT_EQ(Text(b, s + 82, 8), "20261225");
+    EXPECT_EQ(Le(b, s + 90, 4), s - 1);                   // the art before the end-of-file mark
+    EXPECT_EQ(b[s + 94], 1);                              // character data
+    EXPECT_EQ(b[s + 95], 1);                              // ANSi
+    EXPECT_EQ(Le(b, s + 96, 2), 80u);
+    EXPECT_EQ(Le(b, s + 98, 2), 20u);
+    EXPECT_EQ(Le(b, s + 100, 4), 0u);
+    EXPECT_EQ(b[s + 104], 0);                             // no comments
+    EXPECT_EQ(b[s + 105] & 1, 0) << "attribute bit 7 blinks";
+    EXPECT_EQ((b[s + 105] >> 1) & 3, 1) << "8-pixel letters";
+    EXPECT_EQ(Text(b, s + 106, 22), std::string("IBM VGA") + std::string(15, '\0'));
+}
+
+TEST(AnsiArt, TodaysDateInSauceForm) {
+    const std::string date = SauceDateToday();
+    ASSERT_EQ(date.size(), 8u);
+    EXPECT_EQ(date.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_GE(date, "20240101");
+}
+
+class ExportTest : public CommandWorld {
+protected:
+    int Run(const std::vector<std::string>& args) {
+        out.str("");
+        err.str("");
+        return RunCommandLine(args, out, err);
+    }
+    void TearDown() override {
+        SetFontFolders(DefaultFontFolders());
+        CommandWorld::TearDown();
+    }
+    bool HaveFont() {
+        ConsoleFont font;
+        std::string message;
+        return FindConsoleFont(DefaultFontFolders(), font, message);
+    }
+    // Map 2 gets the small map's face.
+    void PaintMapTwo() {
+        OpenMap(1, 2);
+        const MapRecord small = SmallMap();
+        std::memcpy(CurMap.Cells, small.Cells, sizeof CurMap.Cells);
+        CurMap.Name = small.Name;
+        ASSERT_TRUE(WriteMap());
+    }
+    std::ostringstream out, err;
+};
+
+TEST_F(ExportTest, AnsiFileHoldsTheMapAsStored) {
+    PaintMapTwo();
+    ASSERT_EQ(Run({"export", "WORLD1", "2", "lair.ANS"}), 0) << err.str();
+    const std::vector<uint8_t> file = testing_support::ReadFileBytes(Dir / "lair.ANS");
+    const AnsiArt art = MakeAnsiArt(SmallMap(), SauceDateToday());
+    EXPECT_EQ(file, art.Bytes);
+    EXPECT_NE(err.str().find("1 cells hold a control character"), std::string::npos);
+}
+
+TEST_F(ExportTest, PngOfAMapIsDrawnInTheVgaPalette) {
+    if (!HaveFont()) GTEST_SKIP() << "no console font installed (package " << FontPackage << ")";
+    PaintMapTwo();
+    ASSERT_EQ(Run({"export", "WORLD1", "2", "lair.png"}), 0) << err.str();
+    Picture picture;
+    ASSERT_TRUE(ReadPicture((Dir / "lair.png").string(), picture));
+    ASSERT_EQ(picture.Width, 640u);
+    ASSERT_EQ(picture.Height, 320u);
+    // The full block of cell (3, 1) is red all over; its blink does not change the colour.
+    EXPECT_EQ(picture.At(2 * 8 + 3, 8), (Rgb{0xAA, 0x00, 0x00}));
+    // A blank of row 3 shows its cyan background; one of row 2 black.
+    EXPECT_EQ(picture.At(40 * 8 + 4, 2 * 16 + 8), (Rgb{0x00, 0xAA, 0xAA}));
+    EXPECT_EQ(picture.At(40 * 8 + 4, 1 * 16 + 8), (Rgb{0, 0, 0}));
+    // The H of cell (1, 1): yellow ink on a blue ground within its 8 x 16 box.
+    int yellow = 0, blue = 0;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            const Rgb c = picture.At(x, y);
+            yellow += c == Rgb{0xFF, 0xFF, 0x55};
+            blue += c == Rgb{0x00, 0x00, 0xAA};
+        }
+    EXPECT_GT(yellow, 10);
+    EXPECT_EQ(yellow + blue, 8 * 16);
+}
+
+TEST_F(ExportTest, PngWithoutAnyConsoleFontNamesThePackage) {
+    std::filesystem::create_directory(Dir / "nofonts");
+    SetFontFolders({(Dir / "nofonts").string()});
+    EXPECT_EQ(Run({"export", "WORLD1", "2", "lair.png"}), 1);
+    EXPECT_NE(err.str().find("install the package console-setup-linux"), std::string::npos) << err.str();
+    EXPECT_FALSE(Exists("lair.png"));
+}
+
+TEST(AtlasColours, VgaColoursAreExactAndMixesGoToTheNearestLevel) {
+    const std::vector<Rgb> palette = AtlasPalette();
+    ASSERT_LE(palette.size(), 256u);
+    for (const Rgb& vga : VgaPalette) EXPECT_EQ(palette[AtlasColourIndex(vga)], vga);
+    EXPECT_EQ(palette[AtlasColourIndex({0x60, 0x10, 0xE0})], (Rgb{0x55, 0x00, 0xFF}));
+    EXPECT_EQ(palette[AtlasColourIndex({0x00, 0x00, 0x00})], (Rgb{0, 0, 0}));
+    EXPECT_EQ(AtlasColourIndex({0, 0, 0}), 0) << "an empty place of the grid is black";
+}
+
+TEST(ConsoleFontFile, Psf2FontWithoutTableAndBrokenFiles) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tessamir-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A PSF2 font of 256 glyphs, each glyph's rows all equal to its number.
+    std::vector<uint8_t> psf2 = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 1, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0, 8, 0, 0, 0};
+    for (int g = 0; g < 256; ++g) psf2.insert(psf2.end(), 16, static_cast<uint8_t>(g));
+    testing_support::WriteFileBytes(dir / "a.psf", psf2);
+    ConsoleFont font;
+    std::string reason;
+    ASSERT_TRUE(LoadConsoleFont((dir / "a.psf").string(), font, reason)) << reason;
+    EXPECT_EQ(font.Missing, 0);
+    EXPECT_EQ(font.Glyphs[0xDB][7], 0xDB);
+    EXPECT_EQ(font.Glyphs['A'][0], 'A');
+    const struct {
+        std::vector<uint8_t> Bytes;
+        const char* Reason;
+    } broken[] = {
+        {{1, 2, 3}, "not a PSF font"},
+        {{0x36, 0x04, 0, 8}, "not an 8 x 16 font"},
+        {{0x36, 0x04, 0, 16, 1, 2}, "glyphs missing from the file"},
+        {{0x1F, 0x8B, 8, 0, 0, 0}, "broken gzip data"},
+    };
+    for (const auto& b : broken) {
+        testing_support::WriteFileBytes(dir / "b.psf", b.Bytes);
+        EXPECT_FALSE(LoadConsoleFont((dir / "b.psf").string(), font, reason));
+        EXPECT_EQ(reason, b.Reason);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ExportTest, AtlasShowsEveryMapInItsPlaceWithAGridBetween) {
+    // Maps at grid row 1 columns 1-3 and row 3 column 2: the picture spans rows
+    // 1 to 3 and columns 1 to 3, with an empty row 2.
+    AddMap(3, 2, 219, 0);
+    for (auto& column : CurMap.Cells)
+        for (MapCell& cell : column) cell = MapCell{219, 0x0C, 0, 0, 0};
+    ASSERT_TRUE(WriteMap());
+    ASSERT_EQ(Run({"export", "WORLD1", "--atlas", "world.png"}), 0) << err.str();
+    EXPECT_NE(out.str().find("4 maps of grid rows 1 to 3 and columns 1 to 3"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("scale 1:16"), std::string::npos);
+    Picture picture;
+    ASSERT_TRUE(ReadPicture((Dir / "world.png").string(), picture));
+    ASSERT_EQ(picture.Width, 3 * 41 + 1u);
+    ASSERT_EQ(picture.Height, 3 * 21 + 1u);
+    const Rgb grid{AtlasGridGrey, AtlasGridGrey, AtlasGridGrey};
+    EXPECT_EQ(picture.At(0, 5), grid);
+    EXPECT_EQ(picture.At(41, 5), grid);
+    EXPECT_EQ(picture.At(5, 21), grid);
+    // Row 3, column 2: a map of bright red full blocks.
+    EXPECT_EQ(picture.At(41 + 1 + 10, 42 + 1 + 10), (Rgb{0xFF, 0x55, 0x55}));
+    // Row 2 holds no map: black.
+    EXPECT_EQ(picture.At(10, 21 + 10), (Rgb{0, 0, 0}));
+    // Map 1 is 'a' in yellow on blue: a mix, more blue than yellow, to the
+    // nearest colour of the atlas's palette.
+    const Rgb mix = picture.At(10, 10);
+    const Rgb far = CellColourFromAfar(MapCell{'a', 0x1E, 0, 0, 0});
+    EXPECT_EQ(mix, AtlasPalette()[AtlasColourIndex(far)]);
+    EXPECT_GT(mix.B, mix.R);
+    EXPECT_NE(mix, (Rgb{0x00, 0x00, 0xAA}));
+}
+
+// The page in a real browser: headless Chromium takes a screenshot, and the
+// cells are looked at by their colours.
+std::string FindChromium() {
+    for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser", "/usr/bin/google-chrome"}) {
+        if (::access(path, X_OK) == 0) return path;
+    }
+    return {};
+}
+
+TEST_F(ExportTest, HtmlPageShowsTheCellsInTheirColoursInABrowser) {
+    const std::string chromium = FindChromium();
+    if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
+    PaintMapTwo();
+    ASSERT_EQ(Run({"export", "WORLD1", "2", "lair.html"}), 0) << err.str();
+    const std::vector<uint8_t> bytes = testing_support::ReadFileBytes(Dir / "lair.html");
+    const std::string page(bytes.begin(), bytes.end());
+    EXPECT_NE(page.find("<title>Dragon's Lair</title>"), std::string::npos);
+    EXPECT_NE(page.find("\xe2\x96\x88"), std::string::npos) << "the full block as UTF-8";
+    const std::string shot = (Dir / "shot.png").string();
+    std::string command = chromium + (::geteuid() == 0 ? " --no-sandbox" : "") +
+                          " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+                          " --disable-component-update --disable-sync --hide-scrollbars --force-device-scale-factor=1"
+                          " --user-data-dir=" + (Dir / "profile").string() +
+                          " --window-size=800,400 --screenshot=" + shot + " file://" + (Dir / "lair.html").string() +
+                          " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(shot, picture));
+    auto centre = [&](int column, int row) { return picture.At(uint32_t(column * 8 - 4), uint32_t(row * 16 - 8)); };
+    EXPECT_EQ(centre(41, 3), (Rgb{0x00, 0xAA, 0xAA})) << "row 3 is blanks on cyan";
+    EXPECT_EQ(centre(41, 2), (Rgb{0x00, 0x00, 0x00}));
+    // Cell (1, 1) is a yellow H on blue: both colours inside its 8 x 16 box.
+    int blue = 0, yellowish = 0;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            const Rgb c = picture.At(x, y);
+            blue += c == Rgb{0x00, 0x00, 0xAA};
+            yellowish += c.R > 0xC0 && c.G > 0xC0 && c.B < 0x90;
+        }
+    EXPECT_GT(blue, 32);
+    EXPECT_GT(yellowish, 4);
+    EXPECT_EQ(picture.At(700, 100), (Rgb{0, 0, 0})) << "beside the map";
+}
+
+}  // namespace
+}  // namespace command_tests
