@@ -254,6 +254,17 @@ std::list<MapIndexEntry> IndexWithout(uint16_t number) {
     return entries;
 }
 
+// The index without the map whose record at `start` leaves the file: an entry
+// listing the same map on that record again would otherwise be left naming
+// whatever record moves into its place.
+std::list<MapIndexEntry> IndexWithoutRecord(uint16_t number, uint32_t start) {
+    std::list<MapIndexEntry> entries = IndexWithout(number);
+    entries.remove_if([number, start](const MapIndexEntry& entry) {
+        return entry.Number == number && entry.Offset == int64_t{start};
+    });
+    return entries;
+}
+
 bool WriteWorldFileWith(const std::list<MapIndexEntry>& entries) {
     platform::DosFile temp;
     if (CreateWorldTemporary(MovedWorldName, temp) != platform::DosOk) return false;
@@ -289,10 +300,16 @@ bool PlanRemoval(uint16_t number, platform::DosFile& mapFile, Removal& removal,
         ShowRemovalRefusal(problem);
         return false;
     }
+    // The map's room leaves the file whole: only dead hot spots may go with it.
+    const LayoutFinding room = CheckRoomAt(mapFile, removal.Size, place);
+    if (room.Fault == LayoutFault::LooseBytes) {
+        ShowRemovalRefusal(room);
+        return false;
+    }
     removal.Start = place.Offset;
     removal.Next = place.Offset + place.Room;
     removal.IsLast = place.LastInFile;
-    entries = IndexWithout(number);
+    entries = IndexWithoutRecord(number, removal.Start);
     if (!MapLayout::Shift(entries, removal.Start, -int64_t{place.Room})) {
         ShowRemovalRefusal(problem);
         return false;

@@ -240,6 +240,12 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
         ShowLayoutRefusal(problem);
         return false;
     }
+    // The map's room is replaced whole: only dead hot spots may go with it.
+    const LayoutFinding room = CheckRoomAt(map, size, place);
+    if (room.Fault == LayoutFault::LooseBytes) {
+        ShowLayoutRefusal(room);
+        return false;
+    }
     const std::vector<uint8_t> image = MapImage();
     MoveLayout move{};
     move.Head = place.Offset;
@@ -303,6 +309,13 @@ bool WriteMapInPlace(DosFile& map, uint32_t size, const MapPlace& place) {
         ShowMapWriteError("VMAP.DAT is full; nothing was written.");
         return false;
     }
+    // The last map grows over dead hot spots or past the file's end, never
+    // over bytes that may be a map the index has lost.
+    const LayoutFinding room = place.LastInFile ? CheckRoomAt(map, size, place) : LayoutFinding{};
+    if (room.Fault == LayoutFault::LooseBytes && end > uint64_t(room.Offset)) {
+        ShowLayoutRefusal(room);
+        return false;
+    }
     if (!WriteImageAt(map, size, place.Offset, image)) {
         ShowMapWriteError("VMAP.DAT was left as it was.");
         return false;
@@ -364,8 +377,18 @@ bool WriteNewMap(DosFile& map, uint32_t size) {
 // lists is written where its record is, or not at all.
 bool OpenMapFileForWriting(DosFile& map, uint32_t& size, bool isNew) {
     const std::string path = WorldFile(MapFileName);
-    int result = FileExists(path) || !isNew ? platform::DosOpen(path, platform::OpenMode::ReadWrite, map)
-                                            : platform::DosCreate(path, map);
+    const bool there = FileExists(path);
+    if (isNew && !there) {
+        // Refused before the file is made: an index that lists maps has none
+        // the empty file could hold, and a refusal leaves the folder as it was.
+        const MapLayout layout = CheckMapLayoutOfFile(MapIndex, path, LayoutDepth::Records);
+        if (!layout.Fits()) {
+            ShowLayoutRefusal(layout.Problem());
+            return false;
+        }
+    }
+    int result = there || !isNew ? platform::DosOpen(path, platform::OpenMode::ReadWrite, map)
+                                 : platform::DosCreate(path, map);
     if (result == platform::DosFileNotFound) {
         const uint16_t number = MapNumberOf(CurRow, CurCol);
         ShowLayoutRefusal(LayoutFinding{LayoutFault::RecordMissing, number, 0, 0, 0});
@@ -467,6 +490,11 @@ bool WriteMap() {
     MapPlace place;
     if (!layout.PlaceOf(number, place)) {
         ShowLayoutRefusal(LayoutFinding{LayoutFault::OutsideFile, number, entry.Offset, 0, 0});
+        return false;
+    }
+    const LayoutFinding claim = layout.ClaimOn(map, place);
+    if (claim.Fault != LayoutFault::None) {
+        ShowLayoutRefusal(claim);
         return false;
     }
     // A map whose record is not there is told, never made up from what memory holds.

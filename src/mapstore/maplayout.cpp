@@ -125,6 +125,22 @@ LayoutFinding MapLayout::MovingProblem() const {
     return {};
 }
 
+LayoutFinding MapLayout::ClaimOn(platform::DosFile& map, const MapPlace& place) const {
+    const MapPlace* before = nullptr;
+    const MapPlace* first = nullptr;  // in file order, the first entry on this record
+    for (const Placed& placed : InFileOrder) {
+        if (placed.Place.Offset < place.Offset) before = &placed.Place;
+        if (placed.Place.Offset != place.Offset) continue;
+        if (first == nullptr) first = &placed.Place;
+        if (placed.Place.Number != first->Number) {
+            return LayoutFinding{LayoutFault::SharedRecord, first->Number, place.Offset, 0, placed.Place.Number};
+        }
+    }
+    if (before == nullptr) return {};
+    const LayoutFinding finding = CheckRecordAt(map, Size, *before);
+    return finding.Fault == LayoutFault::Overlap ? finding : LayoutFinding{};
+}
+
 bool MapLayout::LastPlace(MapPlace& place) const {
     if (InFileOrder.empty()) return false;
     place = InFileOrder.back().Place;
@@ -303,13 +319,27 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFil
     return CheckMapLayout(index, reader, depth);
 }
 
+namespace {
+
+LayoutFinding CheckOneAt(MapFileReader& map, const MapPlace& place, LayoutDepth depth) {
+    std::vector<LayoutFinding> findings;
+    RecordCheck check{map, depth, findings};
+    check.Check(place);
+    return findings.empty() ? LayoutFinding{} : findings.front();
+}
+
+}  // namespace
+
 LayoutFinding CheckRecordAt(platform::DosFile& map, uint32_t size, const MapPlace& place) {
     MapFileReader reader(MapFileReader::ExactReads);
     reader.Attach(map, size);
-    std::vector<LayoutFinding> findings;
-    RecordCheck check{reader, LayoutDepth::Records, findings};
-    check.Check(place);
-    return findings.empty() ? LayoutFinding{} : findings.front();
+    return CheckOneAt(reader, place, LayoutDepth::Records);
+}
+
+LayoutFinding CheckRoomAt(platform::DosFile& map, uint32_t size, const MapPlace& place) {
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    return CheckOneAt(reader, place, LayoutDepth::Filled);
 }
 
 MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,

@@ -120,6 +120,10 @@ public:
     bool PlaceOf(uint16_t number, MapPlace& place) const;
     // The map that lies last in the file; false for an index without maps.
     bool LastPlace(MapPlace& place) const;
+    // A claim of another map on the bytes of this map's place: an entry of
+    // another number on the same record, or the map before it in the file
+    // running into it. Fault None when the place is this map's alone.
+    LayoutFinding ClaimOn(platform::DosFile& map, const MapPlace& place) const;
 
     // The index once the bytes behind `at` have moved by delta: every entry that
     // lies behind `at` in the file moves, whatever its place in the index. False,
@@ -165,6 +169,8 @@ MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std:
 
 // The one record at its place (as LayoutDepth::Records checks each).
 LayoutFinding CheckRecordAt(platform::DosFile& map, uint32_t size, const MapPlace& place);
+// The same, and the bytes of its room behind it (as LayoutDepth::Filled).
+LayoutFinding CheckRoomAt(platform::DosFile& map, uint32_t size, const MapPlace& place);
 
 // The index with its offsets taken from the records the map file really
 // holds, walked from its start map by map (each record's hot-spot count gives

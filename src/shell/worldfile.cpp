@@ -149,16 +149,33 @@ bool ReadIndexOf(const std::string& path, std::list<MapIndexEntry>& index) {
     return IndexOfWorldBytes(bytes, index, stray);
 }
 
-bool IndexFillsMapFile(const std::string& worldPath) {
+// How the index of a world file fits the map file; false when it cannot be read.
+bool LayoutOfWorldFile(const std::string& worldPath, MapLayout& layout) {
     std::list<MapIndexEntry> index;
-    return ReadIndexOf(worldPath, index) &&
-           CheckMapLayoutOfFile(index, WorldFile("VMAP.DAT"), LayoutDepth::Filled).Fits();
+    if (!ReadIndexOf(worldPath, index)) return false;
+    layout = CheckMapLayoutOfFile(index, WorldFile("VMAP.DAT"), LayoutDepth::Filled);
+    return true;
 }
 
+enum class SaveProof {
+    None,
+    Sound,    // the waiting index fits the map file, the present one does not
+    Damaged,  // the world was damaged before the save: the waiting index fits it better
+};
+
 // A moved world file that no save of this run left: it is the last step of a
-// save cut short only when its index is the one that fits the map file.
-bool ProvesInterruptedSave() {
-    return IndexFillsMapFile(WorldFile(MovedWorldName)) && !IndexFillsMapFile(WorldFile(WorldFileName));
+// save cut short only when its index is the one that fits the map file. A
+// save in a world damaged before carries that damage over into both files, so
+// there the waiting index need only place every map apart from the others and
+// show fewer faults than the present one.
+SaveProof ProvesInterruptedSave() {
+    MapLayout waiting, present;
+    if (!LayoutOfWorldFile(WorldFile(MovedWorldName), waiting)) return SaveProof::None;
+    const bool presentRead = LayoutOfWorldFile(WorldFile(WorldFileName), present);
+    if (presentRead && present.Fits()) return SaveProof::None;
+    if (waiting.Fits()) return SaveProof::Sound;
+    if (!presentRead || waiting.MovingProblem().Fault != LayoutFault::None) return SaveProof::None;
+    return waiting.Faults().size() < present.Faults().size() ? SaveProof::Damaged : SaveProof::None;
 }
 
 // Renames the leftover to its own name with the first free number for an
@@ -271,6 +288,35 @@ bool FinishPendingWorld() {
     return true;
 }
 
+namespace {
+
+// The waiting world file of a save cut short in a damaged world goes in place;
+// the world file it replaces is not shown to be older beyond doubt, so it is
+// kept under a name of its own.
+void FinishSaveInDamagedWorld() {
+    std::string keptAs;
+    if (!MoveAside(WorldFileName, keptAs)) return;
+    PendingWorldPath = WorldFile(MovedWorldName);
+    // Else done by the next save; until then the world is read from it.
+    const bool finished = FinishPendingWorld();
+    if (QuietOutcomes != nullptr) {
+        LeftoverOutcome kept;
+        kept.Name = WorldFileName;
+        kept.KeptAs = keptAs;
+        QuietOutcomes->push_back(kept);
+        if (!finished) return;
+        LeftoverOutcome put;
+        put.Name = MovedWorldName;
+        put.Finished = true;
+        QuietOutcomes->push_back(put);
+        return;
+    }
+    ShowWarning("Found VWORLD.NEW: the index of a save cut short in a damaged world.",
+                "It takes the place of VWORLD.DAT, which was kept as " + keptAs + ".");
+}
+
+}  // namespace
+
 bool RemoveWorldTemporary(const char* name, bool flush) {
     const std::string path = WorldFile(name);
     if (!FileExists(path)) return true;
@@ -316,13 +362,18 @@ bool SettleMapJournal() {
 bool MovedWorldFileIsWaiting() {
     const std::string moved = WorldFile(MovedWorldName);
     if (PendingHere()) return true;
-    return FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) && ProvesInterruptedSave();
+    return FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved) &&
+           ProvesInterruptedSave() != SaveProof::None;
 }
 
 void RecoverWorldFiles() {
     SettleMapJournal();
     const std::string moved = WorldFile(MovedWorldName);
-    if (!PendingHere() && MovedWorldFileIsWaiting()) PendingWorldPath = moved;
+    if (!PendingHere() && FileExists(moved) && !FileExists(WorldFile(MovedMapName)) && !IsOwn(moved)) {
+        const SaveProof proof = ProvesInterruptedSave();
+        if (proof == SaveProof::Sound) PendingWorldPath = moved;
+        if (proof == SaveProof::Damaged) FinishSaveInDamagedWorld();
+    }
     // Kept for the next attempt when the rename cannot be done now.
     const bool waiting = PendingHere();
     if (FinishPendingWorld() && waiting && QuietOutcomes != nullptr) {

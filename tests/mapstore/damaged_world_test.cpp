@@ -396,3 +396,271 @@ TEST_F(DamagedWorld, AShiftRefusesAnyMovedEntryThatWouldLeaveTheOffsetRange) {
 
 }  // namespace
 }  // namespace storage_tests
+
+namespace storage_tests {
+namespace {
+
+using Data = layout_bytes::Bytes;
+using layout_bytes::Concat;
+using layout_bytes::Entry;
+using layout_bytes::Header;
+using layout_bytes::Record;
+using layout_bytes::Spot;
+
+class DamagedWorldMore : public WorldTest {
+protected:
+    void Write(const std::string& name, const Data& bytes) { testing_support::WriteFileBytes(World / name, bytes); }
+};
+
+// A map listed twice on its one record: once the record is gone, no entry of
+// it may be left naming the record that has moved into its place.
+TEST_F(DamagedWorldMore, RemovingAMapListedTwiceOnOneRecordTakesBothEntries) {
+    const Data first = Record("Twice", 't', 0), second = Record("Other", 'o', 1);
+    const Data spot = Spot(2, 2, "GN 1");
+    Write("VMAP.DAT", Concat({first, second, spot}));
+    Write("VWORLD.DAT", Concat({Header(), Entry(1, 0), Entry(1, 0, 2), Entry(2, 8043)}));
+    LoadWorld();
+    CurRow = 1;
+    CurCol = 1;
+    platform::ConGotoXY(1, 1);
+    ASSERT_TRUE(RemoveMap());
+    EXPECT_EQ(CharAt(1, 1), ' ');
+    EXPECT_EQ(Bytes("VMAP.DAT"), Concat({second, spot}));
+    EXPECT_EQ(Bytes("VWORLD.DAT"), Concat({Header(), Entry(2, 0)}));
+    EXPECT_FALSE(ReadMap(1));
+    ASSERT_TRUE(ReadMap(2));
+    EXPECT_EQ(CurMap.Cells[0][0].Char, 'o');
+}
+
+// A save that moves maps in a world that was damaged before (a map whose
+// hot-spot count no map can have) is still finished after a kill: the next
+// run sees the old pair of files or the new pair, never the new map file
+// under the old index.
+TEST_F(DamagedWorldMore, ASaveCutShortInAWorldDamagedBeforeIsFinishedAtTheNextLoad) {
+    const Data oldMap = Concat({Record("One", 'a', 0), Record("Bad", 'b', -1), Record("Three", 'c', 0)});
+    const Data oldWorld = Concat({Header("W"), Entry(1, 0), Entry(2, 8043), Entry(3, 2 * 8043)});
+    Data grown = Record("One", 'a', 1);
+    const Data newMap = Concat({grown, Spot(5, 5, "GN 3"), Record("Bad", 'b', -1), Record("Three", 'c', 0)});
+    const Data newWorld = Concat({Header("W"), Entry(1, 0), Entry(2, 8043 + 23), Entry(3, 2 * 8043 + 23)});
+    auto save = [&] {
+        std::filesystem::remove_all(World);
+        std::filesystem::create_directory(World);
+        Write("VMAP.DAT", oldMap);
+        Write("VWORLD.DAT", oldWorld);
+        ResetWorldFileState();
+        WorldDir = World.string() + "/";
+        LoadWorld();
+        CurRow = 1;
+        CurCol = 1;
+        if (!EnterMap(1)) return false;
+        AppendHotSpot(MakeSpot(5, 5, "GN 3"));
+        return WriteMap();
+    };
+    for (int i = 0; i < 10; ++i) Keys.PushKey(0x1C0D);
+    ASSERT_TRUE(save());
+    const int operations = platform::MutatingFileOperations();
+    Keys.Keys.clear();
+    ASSERT_EQ(Bytes("VMAP.DAT"), newMap);
+    ASSERT_EQ(Bytes("VWORLD.DAT"), newWorld);
+    bool keptOld = false;
+    for (int at = 1; at <= operations + 1; ++at) {
+        SCOPED_TRACE(at);
+        for (int i = 0; i < 10; ++i) Keys.PushKey(0x1C0D);
+        platform::ArmFileFault(platform::FileFaultKind::Stop, at);
+        save();
+        platform::DisarmFileFault();
+        ResetWorldFileState();  // the next run
+        WorldDir = World.string() + "/";
+        std::vector<std::string> boxes;
+        Keys.Keys.clear();
+        for (int i = 0; i < 3; ++i) Keys.PushKey(0x1C0D);
+        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+        LoadWorld();
+        Keys.OnWaitKey = nullptr;
+        Keys.Keys.clear();
+        const Data map = Bytes("VMAP.DAT"), world = Bytes("VWORLD.DAT");
+        EXPECT_TRUE((map == oldMap && world == oldWorld) || (map == newMap && world == newWorld));
+        // The world file replaced is kept, and the author is told where.
+        for (const std::string& box : boxes) {
+            if (box.find("It takes the place of VWORLD.DAT, which was kept as VWORLD.001.") == std::string::npos) {
+                continue;
+            }
+            keptOld = true;
+            EXPECT_EQ(Bytes("VWORLD.001"), oldWorld);
+            EXPECT_EQ(world, newWorld);
+        }
+    }
+    EXPECT_TRUE(keptOld);
+}
+
+// A map is written in place only over bytes no other map lays claim to: a
+// record that a second map's entry names too, or the hot spots that the map
+// before it counts, are refused and told; the files stay as they were.
+TEST_F(DamagedWorldMore, AMapIsNotWrittenInPlaceOverBytesAnotherMapClaims) {
+    struct Case {
+        const char* What;
+        Data Map;
+        Data World;
+        uint16_t Number;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"two maps on one record", Concat({Record("Shared", 's', 0), Record("Next", 'n', 0)}),
+         Concat({Header(), Entry(1, 0), Entry(2, 0), Entry(3, 8043)}), 2, "Map 1 and Map 2 share one record."},
+        {"the hot spots of the map before", Concat({Record("Before", 'b', 1), Spot(3, 3, "GN 2"), Record("Me", 'm', 0)}),
+         Concat({Header(), Entry(1, 0), Entry(2, 8043)}), 2, "Map 1 runs into the map behind it in VMAP.DAT."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Write("VMAP.DAT", c.Map);
+        Write("VWORLD.DAT", c.World);
+        LoadWorld();
+        CurRow = 1;
+        CurCol = c.Number;
+        std::vector<std::string> boxes;
+        Keys.PushKey(0x1C0D);
+        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+        ASSERT_TRUE(ReadMap(c.Number));
+        CurMap.Cells[0][0].Char = '!';
+        EXPECT_FALSE(SaveMap());
+        Keys.OnWaitKey = nullptr;
+        EXPECT_EQ(Keys.KeysLeft(), 0u);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.Told), std::string::npos) << boxes[0];
+        EXPECT_EQ(Bytes("VMAP.DAT"), c.Map);
+        EXPECT_EQ(Bytes("VWORLD.DAT"), c.World);
+    }
+}
+
+// The map that lies last grows in place only over dead hot spots or past the
+// end of the file: bytes behind it that belong to no listed map (the maps of
+// an index cut short, say) stay as they are.
+TEST_F(DamagedWorldMore, TheLastListedMapDoesNotGrowOverBytesThatAreNoDeadHotSpots) {
+    const Data listed = Record("Listed", 'l', 0), unlisted = Record("Unlisted", 'u', 0);
+    const Data map = Concat({listed, unlisted});
+    const Data world = Concat({Header(), Entry(1, 0)});
+    Write("VMAP.DAT", map);
+    Write("VWORLD.DAT", world);
+    LoadWorld();
+    CurRow = 1;
+    CurCol = 1;
+    ASSERT_TRUE(EnterMap(1));
+    AppendHotSpot(MakeSpot(4, 4, "GN 2"));
+    std::vector<std::string> boxes;
+    Keys.PushKey(0x1C0D);
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+    EXPECT_FALSE(SaveMap());
+    Keys.OnWaitKey = nullptr;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("VMAP.DAT holds bytes of no map at 8043."), std::string::npos) << boxes[0];
+    EXPECT_EQ(Bytes("VMAP.DAT"), map);
+    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+
+    // Over dead hot spots it grows as before.
+    const Data dead = Concat({listed, Spot(9, 9, "old"), Spot(9, 10, "old")});
+    Write("VMAP.DAT", dead);
+    LoadWorld();
+    ASSERT_TRUE(EnterMap(1));
+    AppendHotSpot(MakeSpot(4, 4, "GN 2"));
+    ASSERT_TRUE(SaveMap());
+    EXPECT_EQ(Bytes("VMAP.DAT"), Concat({Record("Listed", 'l', 1), Spot(4, 4, "GN 2"), Spot(9, 10, "old")}));
+}
+
+// Bytes between two listed maps that are no dead hot spots (a map the index
+// has lost, say) are never dropped with the map before them, whether it
+// grows through a moving save or is removed: both are refused and told.
+TEST_F(DamagedWorldMore, BytesOfNoListedMapBehindAMapAreNotDroppedWithIt) {
+    const Data map = Concat({Record("One", 'a', 0), Record("Lost", 'l', 0), Record("Three", 'c', 0)});
+    const Data world = Concat({Header(), Entry(1, 0), Entry(3, 2 * 8043)});
+    struct Case {
+        const char* What;
+        std::function<bool()> Run;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"a moving save",
+         [] {
+             if (!EnterMap(1)) return false;
+             AppendHotSpot(MakeSpot(4, 4, "GN 3"));
+             return SaveMap();
+         },
+         "Error writing map!! VMAP.DAT holds bytes of no map at 8043."},
+        {"a removal",
+         [] {
+             platform::ConGotoXY(1, 1);
+             return RemoveMap();
+         },
+         "Error removing map!! VMAP.DAT holds bytes of no map at 8043."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Write("VMAP.DAT", map);
+        Write("VWORLD.DAT", world);
+        LoadWorld();
+        CurRow = 1;
+        CurCol = 1;
+        std::vector<std::string> boxes;
+        Keys.PushKey(0x1C0D);
+        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+        EXPECT_FALSE(c.Run());
+        Keys.OnWaitKey = nullptr;
+        Keys.Keys.clear();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.Told), std::string::npos) << boxes[0];
+        EXPECT_EQ(Bytes("VMAP.DAT"), map);
+        EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+        EXPECT_EQ(MapCount, 2);
+    }
+}
+
+// With little behind it the map is shifted in place through a journal; the
+// bytes of no listed map in its room are refused there just the same, and no
+// journal is left behind.
+TEST_F(DamagedWorldMore, BytesOfNoListedMapAreNotDroppedByAShiftInPlace) {
+    const Data map = Concat({Record("One", 'a', 0), Record("Two", 'b', 0), Record("Three", 'c', 0),
+                             Record("Lost", 'l', 0), Record("Four", 'd', 0)});
+    const Data world =
+        Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 2 * 8043), Entry(4, 4 * 8043)});
+    Write("VMAP.DAT", map);
+    Write("VWORLD.DAT", world);
+    LoadWorld();
+    CurRow = 1;
+    CurCol = 3;
+    ASSERT_TRUE(EnterMap(3));
+    AppendHotSpot(MakeSpot(4, 4, "GN 3"));
+    std::vector<std::string> boxes;
+    Keys.PushKey(0x1C0D);
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+    EXPECT_FALSE(SaveMap());
+    Keys.OnWaitKey = nullptr;
+    Keys.Keys.clear();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Error writing map!! VMAP.DAT holds bytes of no map at 24129."), std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(Bytes("VMAP.DAT"), map);
+    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+    EXPECT_FALSE(Exists("VMAP.JNL"));
+}
+
+// A new map that is refused because the index lists maps the missing map
+// file cannot hold leaves the folder as it was: no empty map file is made.
+TEST_F(DamagedWorldMore, ANewMapRefusedForAMissingMapFileMakesNoFile) {
+    const Data world = Concat({Header(), Entry(1, 0), Entry(2, 8043)});
+    Write("VWORLD.DAT", world);
+    LoadWorld();
+    CurRow = 1;
+    CurCol = 3;
+    std::vector<std::string> boxes;
+    Keys.PushKey(0x1C0D);
+    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+    EXPECT_FALSE(EnterMap(3));
+    Keys.OnWaitKey = nullptr;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Map 2 lies outside VMAP.DAT."), std::string::npos) << boxes[0];
+    EXPECT_FALSE(Exists("VMAP.DAT"));
+    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
+    EXPECT_EQ(MapCount, 2);
+}
+
+}  // namespace
+}  // namespace storage_tests

@@ -241,12 +241,17 @@ TEST_F(MapRemoval, APositionListedTwiceKeepsItsMarkForTheOtherEntry) {
     MapIndexEntry twin{};
     ASSERT_TRUE(FindMapEntry(MapNumberOf(30, 121), twin));
     twin.Marker = 2;
-    MapIndex.push_back(twin);  // a damaged world file may hold this
+    // A damaged world file may hold this: the position again, on a record of its own.
+    twin.Offset = static_cast<int32_t>(SizeOf("VMAP.DAT"));
+    testing_support::WriteFileBytes(World / "VMAP.DAT", Concat({A, B, C, B}));
+    MapIndex.push_back(twin);
     MapCount = static_cast<uint16_t>(MapIndex.size());
     ASSERT_TRUE(Remove(30, 121));
     EXPECT_EQ(MapCount, 3);
     EXPECT_EQ(CharAt(7, 3), 0xB0);
     EXPECT_EQ(AttrAt(7, 3), 0x20);
+    EXPECT_EQ(Bytes("VMAP.DAT"), Concat({A, C, B}));
+    EXPECT_EQ(StoredMap(MapNumberOf(30, 121)), B);
 }
 
 }  // namespace
