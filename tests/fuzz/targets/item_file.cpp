@@ -47,7 +47,8 @@ void FillGrids(uint8_t steer, size_t records) {
         for (int row = 1; row <= MapRows; ++row) {
             const size_t n = (size_t(column) * 31 + size_t(row) * 7 + steer) % (range + 1);
             ItemGrid(column, row) = static_cast<uint8_t>(std::min<size_t>(n, 255));
-            SpecialGrid(column, row) = (column + row + steer) % 13 == 0 ? static_cast<uint8_t>(1 + column % 5) : 0;
+            SpecialGrid(column, row) =
+                static_cast<uint8_t>((column + row + steer) % 13 == 0 ? 1 + column % 5 : 0);
         }
     }
 }
