@@ -6,51 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "commands/atlas.h"
 #include "commands/check.h"
 #include "commands/worldread.h"
 #include "mapstore/mapfile.h"
 #include "shell/worldfile.h"
+#include "full_world.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr uint16_t GridMaps = 60 * 240;
-
-struct FullWorld {
-    FullWorld() {
-        char pattern[] = "/tmp/tessamir-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        Dir = pattern;
-        Build();
-    }
-    ~FullWorld() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Dir, ignored);
-    }
-    // Written straight to the files, one map at a time.
-    void Build() {
-        std::ofstream map(Dir / "VMAP.DAT", std::ios::binary);
-        std::ofstream world(Dir / "VWORLD.DAT", std::ios::binary);
-        WorldHeaderRecord header;
-        world.write(reinterpret_cast<const char*>(&header), sizeof header);
-        MapRecord record;
-        for (uint16_t number = 1; number <= GridMaps; ++number) {
-            record.Name.SetClean("Map " + std::to_string(number));
-            record.Cells[number % 80][number % 20] = MapCell{'#', 0x1C, 0, 0, 0};
-            const MapIndexEntry entry{number, static_cast<int32_t>((number - 1) * sizeof record), 1};
-            map.write(reinterpret_cast<const char*>(&record), sizeof record);
-            world.write(reinterpret_cast<const char*>(&entry), sizeof entry);
-        }
-    }
-    std::string DirText() const { return Dir.string() + "/"; }
-    std::filesystem::path Dir;
-};
+using FullWorld = bench_world::FullWorld<bench_world::WorldUse::FilesOnly, 0x1C>;
 
 FullWorld& World() {
     static FullWorld world;

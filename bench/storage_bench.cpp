@@ -15,53 +15,15 @@
 
 #include "mapstore/mapfile.h"
 #include "platform/dosfile.h"
-#include "platform/headless.h"
-#include "shell/globals.h"
 #include "shell/worldfile.h"
 #include "spots/hotspots.h"
+#include "full_world.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr uint16_t GridMaps = 60 * 240;
-
-struct FullWorld {
-    FullWorld() {
-        char pattern[] = "/tmp/tessamir-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        Dir = pattern;
-        platform::InstallFrontEnd(&Screen);
-        ResetProgramState(3);
-        WorldDir = Dir.string() + "/";
-        Build();
-    }
-    ~FullWorld() {
-        platform::InstallFrontEnd(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(Dir, ignored);
-    }
-
-    // Written straight to the files, one map at a time: the map file is never
-    // held in memory whole.
-    void Build() {
-        std::ofstream map(Dir / "VMAP.DAT", std::ios::binary);
-        std::ofstream world(Dir / "VWORLD.DAT", std::ios::binary);
-        WorldHeaderRecord header;
-        world.write(reinterpret_cast<const char*>(&header), sizeof header);
-        MapRecord record;
-        for (uint16_t number = 1; number <= GridMaps; ++number) {
-            record.Name.SetClean("Map " + std::to_string(number));
-            record.Cells[number % 80][number % 20].Char = '#';
-            const MapIndexEntry entry{number, static_cast<int32_t>((number - 1) * sizeof record), 1};
-            map.write(reinterpret_cast<const char*>(&record), sizeof record);
-            world.write(reinterpret_cast<const char*>(&entry), sizeof entry);
-        }
-    }
-
-    std::filesystem::path Dir;
-    platform::HeadlessFrontEnd Screen;
-};
+using FullWorld = bench_world::FullWorld<bench_world::WorldUse::OnTheHeadlessScreen, 0x0F>;
 
 FullWorld& World() {
     static FullWorld world;

@@ -1,7 +1,9 @@
 # Helpers for the tests of terminals as people have them: a start with a size
 # and an environment of one's choosing, a small world of two maps, mouse
 # clicks as a terminal reports them, and waiting for text at a place.
-# Source lib.sh first.
+# Source lib.sh first; the world's bytes and the waits on the screen come
+# from lib_world.sh.
+source "$(dirname "${BASH_SOURCE[0]}")/lib_world.sh"
 
 # e2e_start_as ROWS COLUMNS BINARY [VAR=VALUE ...]: the binary in a pane of
 # that size, with the variables set (and TMUX and TERM_PROGRAM, which the
@@ -20,16 +22,6 @@ e2e_start_as() {
     e2e_tmux pipe-pane -o -t main "cat >> '$E2E_WORK/stream'"
 }
 
-byte() { printf "\\x$(printf %02x $(( $1 & 255 )))"; }
-le16() { byte "$1"; byte $(( $1 >> 8 )); }
-le32() { le16 $(( $1 & 65535 )); le16 $(( ($1 >> 16) & 65535 )); }
-# text N TEXT: a length byte and N character bytes
-text() { local n="$1" s="$2"; byte "${#s}"; printf '%s' "$s"; head -c $(( n - ${#s} )) /dev/zero; }
-world_header() {
-    local i
-    text 20 "$1"; byte 0; byte 1; byte 1; byte 80; byte 20
-    for ((i = 0; i < 1600; i++)); do printf ' \x0f'; done
-}
 map_record() {
     local name="$1" c r
     text 20 "$name"; text 17 RANDOM; le16 0; le16 0
@@ -49,17 +41,6 @@ make_small_world() {
 click() {
     local buttons="${3:-0}"
     e2e_keys -H $(printf '\033[<%d;%d;%dM\033[<%d;%d;%dm' "$buttons" "$1" "$2" "$buttons" "$1" "$2" | od -An -tx1)
-}
-
-# wait_text ROW COLUMN TEXT: waits until the pane shows the text there.
-wait_text() {
-    local row="$1" column="$2" want="$3" waited=0
-    while [ "$(e2e_text "$row" "$column" "${#want}")" != "$want" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -ge 150 ] && e2e_fail "timed out waiting for '$want' at row $row, column $column"
-    done
-    return 0
 }
 
 # where TEXT: "column row" of the first place the pane shows the text.

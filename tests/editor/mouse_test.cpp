@@ -30,6 +30,39 @@ MouseEvent Event(MouseAction action, MouseButton button, int column, int row) {
     return event;
 }
 
+MouseEvent Held(MouseEvent event, bool MouseEvent::*modifier) {
+    event.*modifier = true;
+    return event;
+}
+
+// Mouse events over the window 10,5 - 30,15 with the cursor on 20,10, and the
+// cell the cursor is on afterwards: only a plain left click in the window
+// moves it, in the editor and in every mode over the map window alike.
+struct Click {
+    const char* Name;
+    MouseEvent Mouse;
+    int Column, Row;
+};
+
+const std::vector<Click>& ClicksAroundTheWindow() {
+    static const std::vector<Click> clicks = {
+        {"inside", Event(MouseAction::Press, MouseButton::Left, 12, 6), 12, 6},
+        {"top left corner", Event(MouseAction::Press, MouseButton::Left, 10, 5), 10, 5},
+        {"bottom right corner", Event(MouseAction::Press, MouseButton::Left, 30, 15), 30, 15},
+        {"left of the window", Event(MouseAction::Press, MouseButton::Left, 9, 6), 20, 10},
+        {"right of the window", Event(MouseAction::Press, MouseButton::Left, 31, 6), 20, 10},
+        {"above the window", Event(MouseAction::Press, MouseButton::Left, 12, 4), 20, 10},
+        {"below the window", Event(MouseAction::Press, MouseButton::Left, 12, 16), 20, 10},
+        {"on the status lines", Event(MouseAction::Press, MouseButton::Left, 12, 25), 20, 10},
+        {"right button", Event(MouseAction::Press, MouseButton::Right, 12, 6), 20, 10},
+        {"Shift held", Held(Event(MouseAction::Press, MouseButton::Left, 12, 6), &MouseEvent::Shift), 20, 10},
+        {"Alt held", Held(Event(MouseAction::Press, MouseButton::Left, 12, 6), &MouseEvent::Alt), 20, 10},
+        {"wheel down", Event(MouseAction::WheelDown, MouseButton::None, 12, 6), 20, 10},
+        {"wheel up", Event(MouseAction::WheelUp, MouseButton::None, 12, 6), 20, 10},
+    };
+    return clicks;
+}
+
 class EditorMouse : public EditorScenario {
 protected:
     void SetUp() override {
@@ -40,26 +73,7 @@ protected:
 
 TEST_F(EditorMouse, AClickInTheRectangleMovesTheCursorThere) {
     Rect = {10, 5, 30, 15};
-    MouseEvent shiftClick = Event(MouseAction::Press, MouseButton::Left, 12, 6);
-    shiftClick.Shift = true;
-    struct Case {
-        const char* Name;
-        MouseEvent Mouse;
-        int Column, Row;
-    };
-    const std::vector<Case> cases = {
-        {"inside", Event(MouseAction::Press, MouseButton::Left, 12, 6), 12, 6},
-        {"top left corner", Event(MouseAction::Press, MouseButton::Left, 10, 5), 10, 5},
-        {"bottom right corner", Event(MouseAction::Press, MouseButton::Left, 30, 15), 30, 15},
-        {"left of it", Event(MouseAction::Press, MouseButton::Left, 9, 6), 20, 10},
-        {"right of it", Event(MouseAction::Press, MouseButton::Left, 31, 6), 20, 10},
-        {"above it", Event(MouseAction::Press, MouseButton::Left, 12, 4), 20, 10},
-        {"below it: the status lines", Event(MouseAction::Press, MouseButton::Left, 12, 25), 20, 10},
-        {"right button", Event(MouseAction::Press, MouseButton::Right, 12, 6), 20, 10},
-        {"Shift held", shiftClick, 20, 10},
-        {"wheel", Event(MouseAction::WheelDown, MouseButton::None, 12, 6), 20, 10},
-    };
-    for (const Case& c : cases) {
+    for (const Click& c : ClicksAroundTheWindow()) {
         EditorState state = StateAt(20, 10);
         const std::vector<uint8_t> before = Snapshot();
         platform::RecordMouseEvent(c.Mouse);
@@ -103,27 +117,9 @@ TEST_F(EditorMouse, AClickInTheWindowPutsTheModesCursorThere) {
         {"items and specials", 0x0433, [this](uint8_t& c, uint8_t& r) { ItemMode(c, r, Rect.X1, Rect.Y1, Rect.X2, Rect.Y2); },
          [](int c, int r) { return SpecialGrid(c, r) == 3; }},
     };
-    MouseEvent altClick = Event(MouseAction::Press, MouseButton::Left, 12, 6);
-    altClick.Alt = true;
-    struct Case {
-        const char* Name;
-        MouseEvent Mouse;
-        int Column, Row;  // the cell marked
-    };
-    const std::vector<Case> cases = {
-        {"inside", Event(MouseAction::Press, MouseButton::Left, 12, 6), 12, 6},
-        {"top left corner", Event(MouseAction::Press, MouseButton::Left, 10, 5), 10, 5},
-        {"bottom right corner", Event(MouseAction::Press, MouseButton::Left, 30, 15), 30, 15},
-        {"left of the window", Event(MouseAction::Press, MouseButton::Left, 9, 6), 20, 10},
-        {"below the window", Event(MouseAction::Press, MouseButton::Left, 12, 16), 20, 10},
-        {"on the status line", Event(MouseAction::Press, MouseButton::Left, 12, 25), 20, 10},
-        {"right button", Event(MouseAction::Press, MouseButton::Right, 12, 6), 20, 10},
-        {"Alt held", altClick, 20, 10},
-        {"wheel", Event(MouseAction::WheelUp, MouseButton::None, 12, 6), 20, 10},
-    };
     RecordScreens();
     for (const Mode& mode : modes) {
-        for (const Case& c : cases) {
+        for (const Click& c : ClicksAroundTheWindow()) {
             SCOPED_TRACE(std::string(mode.Name) + ": " + c.Name);
             ResetEditorState();
             DrawWithWindow(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -493,173 +494,124 @@ TEST_F(DamagedWorldMore, ASaveCutShortInAWorldDamagedBeforeIsFinishedAtTheNextLo
     EXPECT_TRUE(keptOld);
 }
 
-// A map is written in place only over bytes no other map lays claim to: a
-// record that a second map's entry names too, or the hot spots that the map
-// before it counts, are refused and told; the files stay as they were.
-TEST_F(DamagedWorldMore, AMapIsNotWrittenInPlaceOverBytesAnotherMapClaims) {
+// A write that would lay a map over bytes another map claims, or over bytes
+// of no listed map, is refused and told in one box; the folder is left as it
+// was, and the index in memory too.
+TEST_F(DamagedWorldMore, AWriteOverBytesOfAnotherOrOfNoListedMapIsRefusedAndLeavesTheFolder) {
+    const Data twoOnOne = Concat({Record("Shared", 's', 0), Record("Next", 'n', 0)});
+    const Data twoOnOneIndex = Concat({Header(), Entry(1, 0), Entry(2, 0), Entry(3, 8043)});
+    const Data spotsBefore = Concat({Record("Before", 'b', 1), Spot(3, 3, "GN 2"), Record("Me", 'm', 0)});
+    const Data twoMapsIndex = Concat({Header(), Entry(1, 0), Entry(2, 8043)});
+    const Data unlistedBehind = Concat({Record("Listed", 'l', 0), Record("Unlisted", 'u', 0)});
+    const Data lostBetween = Concat({Record("One", 'a', 0), Record("Lost", 'l', 0), Record("Three", 'c', 0)});
+    const Data lostBetweenIndex = Concat({Header(), Entry(1, 0), Entry(3, 2 * 8043)});
+    const Data lostInTheRoom = Concat({Record("One", 'a', 0), Record("Two", 'b', 0), Record("Three", 'c', 0),
+                                       Record("Lost", 'l', 0), Record("Four", 'd', 0)});
+    const Data lostInTheRoomIndex =
+        Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 2 * 8043), Entry(4, 4 * 8043)});
+    const auto readAndChange = [](uint16_t number) {
+        return [number] {
+            if (!ReadMap(number)) return false;
+            CurMap.Cells[0][0].Char = '!';
+            return true;
+        };
+    };
+    const auto enterAndAddASpot = [](uint16_t number, const char* command) {
+        return [number, command] {
+            if (!EnterMap(number)) return false;
+            AppendHotSpot(MakeSpot(4, 4, command));
+            return true;
+        };
+    };
     struct Case {
         const char* What;
-        Data Map;
+        std::optional<Data> Map;  // none: the world has no map file
         Data World;
-        uint16_t Number;
+        uint16_t Listed;  // entries in World
+        uint16_t Column;  // on grid row 1
+        std::function<bool()> Prepare;  // must succeed; shows no box
+        std::function<bool()> Refused;
         const char* Told;
     };
     const Case cases[] = {
-        {"two maps on one record", Concat({Record("Shared", 's', 0), Record("Next", 'n', 0)}),
-         Concat({Header(), Entry(1, 0), Entry(2, 0), Entry(3, 8043)}), 2, "Map 1 and Map 2 share one record."},
-        {"the hot spots of the map before", Concat({Record("Before", 'b', 1), Spot(3, 3, "GN 2"), Record("Me", 'm', 0)}),
-         Concat({Header(), Entry(1, 0), Entry(2, 8043)}), 2, "Map 1 runs into the map behind it in VMAP.DAT."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        Write("VMAP.DAT", c.Map);
-        Write("VWORLD.DAT", c.World);
-        LoadWorld();
-        CurRow = 1;
-        CurCol = c.Number;
-        std::vector<std::string> boxes;
-        Keys.PushKey(0x1C0D);
-        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
-        ASSERT_TRUE(ReadMap(c.Number));
-        CurMap.Cells[0][0].Char = '!';
-        EXPECT_FALSE(SaveMap());
-        Keys.OnWaitKey = nullptr;
-        EXPECT_EQ(Keys.KeysLeft(), 0u);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].find(c.Told), std::string::npos) << boxes[0];
-        EXPECT_EQ(Bytes("VMAP.DAT"), c.Map);
-        EXPECT_EQ(Bytes("VWORLD.DAT"), c.World);
-    }
-}
-
-// The map that lies last grows in place only over dead hot spots or past the
-// end of the file: bytes behind it that belong to no listed map (the maps of
-// an index cut short, say) stay as they are.
-TEST_F(DamagedWorldMore, TheLastListedMapDoesNotGrowOverBytesThatAreNoDeadHotSpots) {
-    const Data listed = Record("Listed", 'l', 0), unlisted = Record("Unlisted", 'u', 0);
-    const Data map = Concat({listed, unlisted});
-    const Data world = Concat({Header(), Entry(1, 0)});
-    Write("VMAP.DAT", map);
-    Write("VWORLD.DAT", world);
-    LoadWorld();
-    CurRow = 1;
-    CurCol = 1;
-    ASSERT_TRUE(EnterMap(1));
-    AppendHotSpot(MakeSpot(4, 4, "GN 2"));
-    std::vector<std::string> boxes;
-    Keys.PushKey(0x1C0D);
-    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
-    EXPECT_FALSE(SaveMap());
-    Keys.OnWaitKey = nullptr;
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("VMAP.DAT holds bytes of no map at 8043."), std::string::npos) << boxes[0];
-    EXPECT_EQ(Bytes("VMAP.DAT"), map);
-    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
-
-    // Over dead hot spots it grows as before.
-    const Data dead = Concat({listed, Spot(9, 9, "old"), Spot(9, 10, "old")});
-    Write("VMAP.DAT", dead);
-    LoadWorld();
-    ASSERT_TRUE(EnterMap(1));
-    AppendHotSpot(MakeSpot(4, 4, "GN 2"));
-    ASSERT_TRUE(SaveMap());
-    EXPECT_EQ(Bytes("VMAP.DAT"), Concat({Record("Listed", 'l', 1), Spot(4, 4, "GN 2"), Spot(9, 10, "old")}));
-}
-
-// Bytes between two listed maps that are no dead hot spots (a map the index
-// has lost, say) are never dropped with the map before them, whether it
-// grows through a moving save or is removed: both are refused and told.
-TEST_F(DamagedWorldMore, BytesOfNoListedMapBehindAMapAreNotDroppedWithIt) {
-    const Data map = Concat({Record("One", 'a', 0), Record("Lost", 'l', 0), Record("Three", 'c', 0)});
-    const Data world = Concat({Header(), Entry(1, 0), Entry(3, 2 * 8043)});
-    struct Case {
-        const char* What;
-        std::function<bool()> Run;
-        const char* Told;
-    };
-    const Case cases[] = {
-        {"a moving save",
-         [] {
-             if (!EnterMap(1)) return false;
-             AppendHotSpot(MakeSpot(4, 4, "GN 3"));
-             return SaveMap();
-         },
+        // A map is written in place only over bytes no other map lays claim to:
+        // a record that a second map's entry names too, or the hot spots that
+        // the map before it counts.
+        {"in place: two maps on one record", twoOnOne, twoOnOneIndex, 3, 2, readAndChange(2), SaveMap,
+         "Map 1 and Map 2 share one record."},
+        {"in place: the hot spots of the map before", spotsBefore, twoMapsIndex, 2, 2, readAndChange(2), SaveMap,
+         "Map 1 runs into the map behind it in VMAP.DAT."},
+        // The map that lies last grows in place only over dead hot spots or
+        // past the end of the file: bytes behind it that belong to no listed map
+        // (the maps of an index cut short, say) stay as they are.
+        {"the last listed map growing over an unlisted one", unlistedBehind, Concat({Header(), Entry(1, 0)}), 1, 1,
+         enterAndAddASpot(1, "GN 2"), SaveMap, "VMAP.DAT holds bytes of no map at 8043."},
+        // Bytes between two listed maps that are no dead hot spots (a map the
+        // index has lost, say) are never dropped with the map before them,
+        // whether it grows through a moving save or is removed.
+        {"a moving save over a lost map", lostBetween, lostBetweenIndex, 2, 1, enterAndAddASpot(1, "GN 3"), SaveMap,
          "Error writing map!! VMAP.DAT holds bytes of no map at 8043."},
-        {"a removal",
+        {"a removal before a lost map", lostBetween, lostBetweenIndex, 2, 1, nullptr,
          [] {
              platform::ConGotoXY(1, 1);
              return RemoveMap();
          },
          "Error removing map!! VMAP.DAT holds bytes of no map at 8043."},
+        // With little behind it the map is shifted in place through a journal;
+        // the bytes of no listed map in its room are refused there just the
+        // same, and no journal is left behind.
+        {"a shift in place over a lost map", lostInTheRoom, lostInTheRoomIndex, 4, 3, enterAndAddASpot(3, "GN 3"),
+         SaveMap, "Error writing map!! VMAP.DAT holds bytes of no map at 24129."},
+        // A new map that is refused because the index lists maps the missing
+        // map file cannot hold leaves the folder as it was: no empty map file
+        // is made.
+        {"a new map with the map file missing", std::nullopt, twoMapsIndex, 2, 3, nullptr, [] { return EnterMap(3); },
+         "Map 2 lies outside VMAP.DAT."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        Write("VMAP.DAT", map);
-        Write("VWORLD.DAT", world);
+        std::filesystem::remove_all(World);
+        std::filesystem::create_directory(World);
+        if (c.Map) Write("VMAP.DAT", *c.Map);
+        Write("VWORLD.DAT", c.World);
         LoadWorld();
         CurRow = 1;
-        CurCol = 1;
+        CurCol = c.Column;
         std::vector<std::string> boxes;
         Keys.PushKey(0x1C0D);
         Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
-        EXPECT_FALSE(c.Run());
+        if (c.Prepare) {
+            ASSERT_TRUE(c.Prepare());
+        }
+        EXPECT_FALSE(c.Refused());
         Keys.OnWaitKey = nullptr;
+        EXPECT_EQ(Keys.KeysLeft(), 0u);
         Keys.Keys.clear();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(c.Told), std::string::npos) << boxes[0];
-        EXPECT_EQ(Bytes("VMAP.DAT"), map);
-        EXPECT_EQ(Bytes("VWORLD.DAT"), world);
-        EXPECT_EQ(MapCount, 2);
+        if (c.Map) {
+            EXPECT_EQ(Bytes("VMAP.DAT"), *c.Map);
+        } else {
+            EXPECT_FALSE(Exists("VMAP.DAT"));
+        }
+        EXPECT_EQ(Bytes("VWORLD.DAT"), c.World);
+        EXPECT_FALSE(Exists("VMAP.JNL"));
+        EXPECT_EQ(MapCount, c.Listed);
     }
 }
 
-// With little behind it the map is shifted in place through a journal; the
-// bytes of no listed map in its room are refused there just the same, and no
-// journal is left behind.
-TEST_F(DamagedWorldMore, BytesOfNoListedMapAreNotDroppedByAShiftInPlace) {
-    const Data map = Concat({Record("One", 'a', 0), Record("Two", 'b', 0), Record("Three", 'c', 0),
-                             Record("Lost", 'l', 0), Record("Four", 'd', 0)});
-    const Data world =
-        Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 2 * 8043), Entry(4, 4 * 8043)});
-    Write("VMAP.DAT", map);
-    Write("VWORLD.DAT", world);
+// Over dead hot spots the map that lies last grows in place as before.
+TEST_F(DamagedWorldMore, TheLastListedMapGrowsOverDeadHotSpots) {
+    const Data listed = Record("Listed", 'l', 0);
+    Write("VMAP.DAT", Concat({listed, Spot(9, 9, "old"), Spot(9, 10, "old")}));
+    Write("VWORLD.DAT", Concat({Header(), Entry(1, 0)}));
     LoadWorld();
     CurRow = 1;
-    CurCol = 3;
-    ASSERT_TRUE(EnterMap(3));
-    AppendHotSpot(MakeSpot(4, 4, "GN 3"));
-    std::vector<std::string> boxes;
-    Keys.PushKey(0x1C0D);
-    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
-    EXPECT_FALSE(SaveMap());
-    Keys.OnWaitKey = nullptr;
-    Keys.Keys.clear();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Error writing map!! VMAP.DAT holds bytes of no map at 24129."), std::string::npos)
-        << boxes[0];
-    EXPECT_EQ(Bytes("VMAP.DAT"), map);
-    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
-    EXPECT_FALSE(Exists("VMAP.JNL"));
-}
-
-// A new map that is refused because the index lists maps the missing map
-// file cannot hold leaves the folder as it was: no empty map file is made.
-TEST_F(DamagedWorldMore, ANewMapRefusedForAMissingMapFileMakesNoFile) {
-    const Data world = Concat({Header(), Entry(1, 0), Entry(2, 8043)});
-    Write("VWORLD.DAT", world);
-    LoadWorld();
-    CurRow = 1;
-    CurCol = 3;
-    std::vector<std::string> boxes;
-    Keys.PushKey(0x1C0D);
-    Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
-    EXPECT_FALSE(EnterMap(3));
-    Keys.OnWaitKey = nullptr;
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Map 2 lies outside VMAP.DAT."), std::string::npos) << boxes[0];
-    EXPECT_FALSE(Exists("VMAP.DAT"));
-    EXPECT_EQ(Bytes("VWORLD.DAT"), world);
-    EXPECT_EQ(MapCount, 2);
+    CurCol = 1;
+    ASSERT_TRUE(EnterMap(1));
+    AppendHotSpot(MakeSpot(4, 4, "GN 2"));
+    ASSERT_TRUE(SaveMap());
+    EXPECT_EQ(Bytes("VMAP.DAT"), Concat({Record("Listed", 'l', 1), Spot(4, 4, "GN 2"), Spot(9, 10, "old")}));
 }
 
 }  // namespace
