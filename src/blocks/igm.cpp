@@ -80,15 +80,27 @@ bool HasTitle(const FileBefore& before) {
     return before.HeaderBytes.size() >= TitleBytes && before.HeaderBytes[0] != 0;
 }
 
-int WriteHeader(DosFile& file, const std::string& title) {
-    PString<TitleLength> stored;
-    stored.SetClean(title);
+int WriteHeaderWithTitle(DosFile& file, const uint8_t* titleBytes) {
     uint8_t header[IgmHeaderBytes] = {};
-    std::memcpy(header, &stored, TitleBytes);
+    std::memcpy(header, titleBytes, TitleBytes);
     std::memcpy(header + TitleBytes, &WorldHeader.Name, sizeof(WorldHeader.Name));
     int result = platform::DosSeek(file, 0);
     if (result == DosOk) result = platform::DosWrite(file, header, IgmHeaderBytes);
     return result;
+}
+
+int WriteHeader(DosFile& file, const std::string& title) {
+    PString<TitleLength> stored;
+    stored.SetClean(title);
+    return WriteHeaderWithTitle(file, reinterpret_cast<const uint8_t*>(&stored));
+}
+
+// A titled file cut short inside its header keeps its title, and the header is
+// completed with this world's name: appended behind the short end, the entries
+// would lie inside the header where no reader looks for them.
+int EnsureWholeHeader(DosFile& file, const FileBefore& before) {
+    if (before.Size >= IgmHeaderBytes) return DosOk;
+    return WriteHeaderWithTitle(file, before.HeaderBytes.data());
 }
 
 // The entry, the cells row by row and the hot spots of the block, as the file
@@ -156,8 +168,7 @@ bool ExtractToIgm(const std::string& fileName, uint8_t c1, uint8_t r1, uint8_t c
         Tell("Could not open " + fileName + ". [Enter]");
         return false;
     }
-    int result = DosOk;
-    if (!HasTitle(before)) result = WriteHeader(file, AskForTitle(fileName));
+    int result = HasTitle(before) ? EnsureWholeHeader(file, before) : WriteHeader(file, AskForTitle(fileName));
     if (result == DosOk) result = AppendEntry(file, EntryBytes(c1, r1, c2, r2));
     if (result == DosOk) result = platform::DosClose(file);
     if (result != DosOk) {

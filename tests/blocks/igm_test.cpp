@@ -159,6 +159,25 @@ TEST_F(IgmExtraction, ExistingTitleAndWorldNameAreKept) {
     EXPECT_EQ(File().size(), 82u + 12);
 }
 
+// A titled file that ends inside its header keeps its title and no prompt is
+// shown; the header is completed, so the entry starts where readers look.
+TEST_F(IgmExtraction, TitledFileCutShortInItsHeaderIsCompletedBeforeTheEntry) {
+    const Bytes whole = Header("Caves of Old v2.1 by Someone");
+    for (const size_t size : {size_t{61}, size_t{70}, size_t{81}}) {
+        SCOPED_TRACE(size);
+        Bytes shortFile(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+        if (size > 61) shortFile[61] = 0x7F;  // a world name cut off mid-way
+        testing_support::WriteFileBytes(Dir / "NEW.IGM", shortFile);
+        PutCell(4, 4, {'z', 0x05, 1, 2, 1, ""});
+        ASSERT_TRUE(Extract(4, 4, 4, 4, {key::Enter}));
+        const Bytes file = File();
+        ASSERT_EQ(file.size(), 82u + 12);
+        EXPECT_EQ(Slice(file, 0, 82), whole);
+        EXPECT_EQ(Slice(file, 82, 12), (Bytes{4, 4, 4, 4, 0, 243, 0, 'z', 0x05, 1, 2, 1}));
+        EXPECT_FALSE(AnyShotShows("Enter Title of IGM"));
+    }
+}
+
 TEST_F(IgmExtraction, MoreHotSpotsThanTheEntryCanCountAreRefused) {
     auto makeHot = [](int count) {
         for (int k = 0; k < 16 * 16; ++k) {

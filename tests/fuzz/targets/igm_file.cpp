@@ -95,6 +95,10 @@ void CheckAppended(const Bytes& before, const Corners& corners, const Bytes& ent
         Require(std::memcmp(after.data() + 61, &WorldHeader.Name, sizeof WorldHeader.Name) == 0,
                 "the new header names the world");
         std::copy(after.begin(), after.begin() + IgmHeaderBytes, kept.begin());
+    } else if (kept.size() < IgmHeaderBytes) {
+        // A titled header cut short is completed with this world's name.
+        kept.resize(IgmHeaderBytes);
+        std::memcpy(kept.data() + 61, &WorldHeader.Name, sizeof WorldHeader.Name);
     }
     Require(after.size() == kept.size() + entry.size(), "one entry is appended, nothing else");
     Require(std::equal(kept.begin(), kept.end(), after.begin()), "the bytes the file held are kept");
