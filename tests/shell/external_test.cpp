@@ -408,11 +408,13 @@ TEST_F(MapEditorPrograms, AltLOpensTheWorldsMapScripts) {
 }
 
 // A directory name here may hold what ends a script name in a reference (a
-// blank, "#") or be long; the world's map scripts are still its MAPS.KRS.
+// blank, "#") or the letters of the word KRE, or be long; the
+// world's map scripts are still its MAPS.KRS.
 TEST_F(MapEditorPrograms, AltLOpensMapsKrsOfAWorldWhateverItsDirectoryIsCalled) {
     const std::string saved = WorldDir;
     for (const std::string& directory :
-         {std::string("Dark Forest/"), std::string("world#2/"), std::string(130, 'd') + "/"}) {
+         {std::string("Dark Forest/"), std::string("world#2/"), std::string("Kreta/"),
+          std::string(130, 'd') + "/"}) {
         WorldDir = directory;
         Keys.Children.clear();
         EditorState state = StateAt(10, 5);
