@@ -1,6 +1,7 @@
 #include "items/itemeditor.h"
 
 #include <algorithm>
+#include <string>
 
 #include "editor/modes.h"
 #include "platform/console.h"
@@ -339,8 +340,12 @@ bool RunColourSection(Editing& e) {
 
 uint8_t EditFlagValue(uint8_t column, uint8_t value, uint8_t width) {
     platform::ConGotoXY(column, 18);
+    // A value wider than its field ("-1" gives 255, an item file any byte)
+    // gets the room it needs: cut to the field, Enter would change it.
+    const std::string shown = IntToText(value);
+    const auto room = static_cast<uint8_t>(std::max<size_t>(width, shown.size()));
     // Only the low byte is kept, so "-1" is 255; a text that is no number is 0.
-    return static_cast<uint8_t>(TextToInt(EditLine(IntToText(value), width)));
+    return static_cast<uint8_t>(TextToInt(EditLine(shown, room)));
 }
 
 void ChooseStorage(Editing& e, uint8_t line) {

@@ -93,16 +93,23 @@ struct ItemLookCache {
 const ItemRecord DefaultItem = MakeDefaultItem();
 
 uint16_t LoadItemList(std::vector<ItemRecord>& records) {
+    bool unreadable = false;
+    return LoadItemList(records, unreadable);
+}
+
+uint16_t LoadItemList(std::vector<ItemRecord>& records, bool& unreadable) {
     records.clear();
     platform::DosFile file;
-    if (platform::DosOpen(WorldFile(ItemFileName), platform::OpenMode::ReadOnly, file) != platform::DosOk) {
-        return 0;
-    }
+    int result = platform::DosOpen(WorldFile(ItemFileName), platform::OpenMode::ReadOnly, file);
+    unreadable = result != platform::DosOk && result != platform::DosFileNotFound &&
+                 result != platform::DosPathNotFound;
+    if (result != platform::DosOk) return 0;
     std::vector<ItemRecord> read(MaxItems);
     uint32_t got = 0;
-    const int result = platform::DosRead(file, read.data(), MaxItems * ItemRecordBytes, got);
+    result = platform::DosRead(file, read.data(), MaxItems * ItemRecordBytes, got);
     platform::DosClose(file);
-    if (result != platform::DosOk) return 0;
+    unreadable = result != platform::DosOk;
+    if (unreadable) return 0;
     read.resize(got / ItemRecordBytes);
     records = std::move(read);
     return static_cast<uint16_t>(records.size());

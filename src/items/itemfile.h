@@ -39,6 +39,9 @@ extern const ItemRecord DefaultItem;
 // order (item n is records[n - 1]); the count read. A missing or unreadable
 // file gives 0, as an empty one does.
 uint16_t LoadItemList(std::vector<ItemRecord>& records);
+// The same, and whether an item file is there that could not be read: that is
+// no world without items, and must not be replaced by one.
+uint16_t LoadItemList(std::vector<ItemRecord>& records, bool& unreadable);
 // Record n (1..255). False when it cannot be read whole; the record is then
 // left as it was.
 bool ReadItem(uint16_t number, ItemRecord& record);

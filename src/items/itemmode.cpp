@@ -210,8 +210,13 @@ bool OpenPicker(Picker& p) {
     DrawBox(1, 1, 80, 25, 5);
     CurColour = 9;
     WriteAt(72, 1, "[   ]");
-    p.Count = LoadItemList(p.Records);
+    bool unreadable = false;
+    p.Count = LoadItemList(p.Records, unreadable);
     for (uint16_t n = 1; n <= p.Count; ++n) DrawSlot(n, p.Records[n - 1]);
+    if (unreadable) {
+        ShowWarning("ITEMS.DAT could not be read.", "The item file is as it was.");
+        return false;
+    }
     if (p.Count == 0 && !CreateFirstItem(p)) return false;
     // The number kept in the position file may be from a world with more
     // items, or anything at all.

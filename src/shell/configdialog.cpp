@@ -76,8 +76,12 @@ void DrawItem(const Frame& frame, uint8_t item, bool highlighted) {
     WriteColoured(ItemLook(item, static_cast<uint8_t>(frame.X2 - frame.X1)));
 }
 
+// A path the settings file holds may be longer than one typed here; the box
+// then gives it the room it has, so that Enter does not cut it short.
 void EditPath(PString<70>& path, const std::string& title) {
-    path.Set(InputBox(title, "", path.Get(), PathLength));
+    const std::string old = path.Get();
+    const auto room = static_cast<uint8_t>(std::max<size_t>(PathLength, old.size()));
+    path.Set(InputBox(title, "", old, room));
 }
 
 // Enter on an item; true when it leaves the dialog.

@@ -98,10 +98,12 @@ void RunFromLineEditor(LineProgram program, const std::string& text) {
 
 std::string ScriptArgument(const std::string& text) {
     std::string argument = CutName(ReferencedName(text));
-    ReplaceAll(argument, "*3", WorldDir);
+    // The name is made a script file before the world directory goes in: a
+    // directory called Kreta or old.KRS is still that directory.
     ReplaceAll(argument, "KRE", "KRS");
-    if (argument.find(ScriptExtension) == std::string::npos) argument = CapText(argument + ScriptExtension);
-    return argument;
+    if (argument.find(ScriptExtension) == std::string::npos) argument += ScriptExtension;
+    ReplaceAll(argument, "*3", WorldDir);
+    return CapText(argument);
 }
 
 void RunExternal(const std::string& program, const std::string& text, bool wait) {

@@ -394,6 +394,34 @@ TEST_F(ItemEditor, TheBitAndTheByteAreAskedForWithInBit) {
     }
 }
 
+// "-1" stores 255, three digits in the byte's field of two; a file may hold
+// any byte in either. Passing through the fields with Enter keeps them.
+TEST_F(ItemEditor, AStoredNumberWiderThanItsFieldIsKeptByEnter) {
+    struct Case {
+        uint8_t Bit, Byte;
+        const char* TypedByte;
+        uint8_t BitAfter, ByteAfter;
+    };
+    const Case cases[] = {
+        {5, 255, "", 5, 255},
+        {123, 200, "", 123, 200},
+        {42, 255, "7", 42, 7},
+    };
+    for (const Case& c : cases) {
+        ItemRecord record = DefaultItem;
+        record.Storage = StoreInBit;
+        record.FlagBit = c.Bit;
+        record.FlagByte = c.Byte;
+        Keys.PushKeys({Enter, Enter, Space, Enter});
+        Keys.PushText(c.TypedByte);
+        Keys.PushKeys({Enter, Enter, Enter, Enter});
+        ASSERT_TRUE(EditItem(record)) << int(c.Byte);
+        EXPECT_EQ(Keys.KeysLeft(), 0u) << int(c.Byte);
+        EXPECT_EQ(record.FlagBit, c.BitAfter) << int(c.Byte);
+        EXPECT_EQ(record.FlagByte, c.ByteAfter) << int(c.Byte);
+    }
+}
+
 TEST_F(ItemEditor, TheCommandBoxTitleFollowsGetElsewhere) {
     for (uint8_t elsewhere : {uint8_t{0}, uint8_t{1}}) {
         ItemRecord record = DefaultItem;

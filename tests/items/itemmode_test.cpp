@@ -2,6 +2,7 @@
 // picker (moving, creating, editing, deleting), the look at a map's items,
 // filling a map with one special, and the editor keys that open them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -530,6 +531,28 @@ TEST_F(ItemPlacement, AWorldWithoutItemsGetsItsFirstWhenThePickerOpens) {
     EXPECT_EQ(Pick({key::Enter, key::Enter, key::Enter, key::Enter, key::Enter, key::Enter}), 1);
     EXPECT_EQ(ItemBytes(), BytesOf(DefaultItem));
     EXPECT_EQ(CurItem, 1);
+}
+
+// Only a world without an item file, or with one that holds no whole record,
+// gets its first item: a file there that cannot be read may hold all the
+// world's items and is never replaced.
+TEST_F(ItemPlacement, AnItemFileThatCannotBeReadIsToldAndLeftAlone) {
+    const std::filesystem::path file = World / "ITEMS.DAT";
+    for (const bool directory : {false, true}) {
+        std::filesystem::remove_all(file);
+        if (directory) {
+            std::filesystem::create_directory(file);
+        } else {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
+        Screens.clear();
+        EXPECT_EQ(Pick({key::Esc}), 0) << directory;
+        EXPECT_TRUE(ShotHas(0, "ITEMS.DAT could not be read.")) << directory;
+        EXPECT_FALSE(ShotHas(0, "Character")) << "the item editor never opened";
+        const std::filesystem::file_type type = std::filesystem::symlink_status(file).type();
+        EXPECT_EQ(type, directory ? std::filesystem::file_type::directory : std::filesystem::file_type::fifo);
+        EXPECT_EQ(CharAt(20, 8), MapChar);
+    }
 }
 
 TEST_F(ItemPlacement, AFailedFirstItemPlacesNothing) {

@@ -136,6 +136,18 @@ TEST_F(ConfigDialogTest, ThePathsAreTypedInABoxAndEscThereKeepsThem) {
     EXPECT_EQ(Config.ShowArrows, 1);
 }
 
+// The settings file holds paths of up to 70 characters, more than the box
+// lets one type.
+TEST_F(ConfigDialogTest, EnterInABoxKeepsALongerPathWhole) {
+    const std::string editor = "/" + std::string(69, 'e');
+    const std::string compiler = "/" + std::string(67, 'k');
+    Config.EditorPath.Set(editor);
+    Config.KrcPath.Set(compiler);
+    Run({Down, Down, Down, Down, Down, Enter, Enter, Down, Enter, Enter, Esc});
+    EXPECT_EQ(Config.EditorPath.Get(), editor);
+    EXPECT_EQ(Config.KrcPath.Get(), compiler);
+}
+
 TEST_F(ConfigDialogTest, SaveLeavesAndGivesTheScreenAndCursorBack) {
     FillPattern();
     const std::vector<uint8_t> before = Snapshot();

@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"BlankFirstNoCut", "C:\\W\\", " lead", " lead.KRS"},
         ArgumentCase{"LongTextKeeps127", "C:\\W\\", Long200, std::string(127, 'a') + ".KRS"},
         ArgumentCase{"HashPast128NotACut", "C:\\W\\", HashAt129, std::string(127, 'b') + ".KRS"},
-        ArgumentCase{"KreInTheWorldDirectory", "/w/Kreta/", "KRE \"*3X\"", "/w/KRSta/X.KRS"},
+        ArgumentCase{"KreInTheWorldDirectory", "/w/Kreta/", "KRE \"*3X\"", "/w/Kreta/X.KRS"},
+        ArgumentCase{"KreInTheWorldDirectoryInAnyCase", "/home/ekrem/KREEK/", "KRE \"*3kre#1\"",
+                     "/home/ekrem/KREEK/KRS.KRS"},
+        ArgumentCase{"ExtensionInTheWorldDirectory", "/w/old.KRS/", "KRE \"*3X\"", "/w/old.KRS/X.KRS"},
         ArgumentCase{"KreExtensionBecomesKrs", "/w/", "notes.kre", "notes.KRS"},
         ArgumentCase{"LowerCaseKrsGetsTheExtension", "/w/", "KRE \"a.krs\"", "a.krs.KRS"},
         ArgumentCase{"NotTheWordKre", "/w/", "KREATURE x", "KRSATURE.KRS"},
@@ -405,11 +408,13 @@ TEST_F(MapEditorPrograms, AltLOpensTheWorldsMapScripts) {
 }
 
 // A directory name here may hold what ends a script name in a reference (a
-// blank, "#") or be long; the world's map scripts are still its MAPS.KRS.
+// blank, "#") or the letters of the word KRE, or be long; the
+// world's map scripts are still its MAPS.KRS.
 TEST_F(MapEditorPrograms, AltLOpensMapsKrsOfAWorldWhateverItsDirectoryIsCalled) {
     const std::string saved = WorldDir;
     for (const std::string& directory :
-         {std::string("Dark Forest/"), std::string("world#2/"), std::string(130, 'd') + "/"}) {
+         {std::string("Dark Forest/"), std::string("world#2/"), std::string("Kreta/"),
+          std::string(130, 'd') + "/"}) {
         WorldDir = directory;
         Keys.Children.clear();
         EditorState state = StateAt(10, 5);
