@@ -16,7 +16,8 @@ namespace {
 
 constexpr uint16_t GridRows = 60, GridColumns = 240;
 
-// Threads beyond these gain little: the reading shares the memory's bandwidth.
+// A few threads bring most of the gain; more would crowd a machine that has
+// other work to do.
 constexpr unsigned MostThreads = 4;
 // Each reader has its window of the file; fewer maps are not worth one.
 constexpr size_t LeastMapsForAReader = 128;
@@ -76,63 +77,107 @@ void FrameGrid(const AtlasResult& atlas, Picture& picture) {
     }
 }
 
-// One stretch of the maps in file order, read through a window of its own and
-// drawn: no two stretches draw the same pixel.
+// A band of the picture for each row of the grid, deflated as a piece of the
+// image data by the thread that draws its last map, while the others read on.
+class Bands {
+public:
+    Bands(const AtlasResult& atlas, const std::vector<MapIndexEntry>& maps)
+        : FirstRow(atlas.FirstRow), Waiting(size_t{atlas.LastRow} - atlas.FirstRow + 1), Pieces(Waiting.size()) {
+        for (const MapIndexEntry& entry : maps) ++Waiting[Of(entry.Number)];
+    }
+    size_t Count() const { return Pieces.size(); }
+    size_t Of(uint16_t number) const { return size_t{RowOf(number)} - FirstRow; }
+    // True for the call that takes the band's last map.
+    bool MapDone(size_t band) { return Waiting[band].fetch_sub(1) == 1; }
+    bool Empty(size_t band) const { return Waiting[band].load() == 0; }
+    void Deflate(const Picture& picture, size_t band) {
+        const size_t rows = AtlasMapHeight + 1;  // the map's and the grid line above it
+        const bool last = band + 1 == Count();
+        const size_t from = band * rows * picture.Stride;
+        const size_t to = last ? picture.Bytes.size() : from + rows * picture.Stride;
+        if (!DeflatePiece(picture.Bytes.data() + from, to - from, last, Pieces[band])) Failed = true;
+    }
+    // The image data, the pieces in order, framed as one zlib stream; false
+    // when zlib failed on a piece.
+    bool TakeStream(std::vector<std::vector<uint8_t>>& stream) {
+        if (Failed) return false;
+        stream.clear();
+        stream.push_back(ZlibStreamHead());
+        for (DeflatedPiece& piece : Pieces) stream.push_back(std::move(piece.Bytes));
+        stream.push_back(ZlibStreamTail(Pieces));
+        return true;
+    }
+
+private:
+    uint16_t FirstRow;
+    std::vector<std::atomic<uint32_t>> Waiting;  // maps not yet drawn
+    std::vector<DeflatedPiece> Pieces;
+    std::atomic<bool> Failed{false};
+};
+
+// A stretch of the maps in file order, read through a window of its own: no
+// two stretches draw the same pixel. A small window, so that little is read
+// ahead past the stretch's end.
 struct Stretch {
     size_t First = 0, End = 0;
     bool Opened = false;
     uint32_t Drawn = 0;
 };
+constexpr uint32_t StretchWindow = 64u << 10;
 
-void DrawStretch(const std::string& mapFile, const std::vector<MapIndexEntry>& maps, const AtlasResult& atlas,
-                 Picture& picture, Stretch& stretch) {
-    MapFileReader file;
-    stretch.Opened = file.Open(mapFile) == platform::DosOk;
+struct AtlasWork {
+    const std::string& MapFile;
+    const std::vector<MapIndexEntry>& Maps;
+    const AtlasResult& Atlas;
+    Picture& Canvas;
+    Bands& Pieces;
+};
+
+void DrawStretch(AtlasWork& work, Stretch& stretch) {
+    MapFileReader file(StretchWindow);
+    stretch.Opened = file.Open(work.MapFile) == platform::DosOk;
     if (!stretch.Opened) return;
     for (size_t m = stretch.First; m < stretch.End; ++m) {
-        const MapIndexEntry& entry = maps[m];
+        const MapIndexEntry& entry = work.Maps[m];
         const uint8_t* record = entry.Offset >= 0 ? file.Peek(uint64_t(entry.Offset), MapRecordBytes) : nullptr;
-        if (record == nullptr) continue;  // no record: the place stays black
-        DrawShrunkMap(record, picture.Row(0), picture.Stride, AtlasX(atlas, ColumnOf(entry.Number)),
-                      AtlasY(atlas, RowOf(entry.Number)));
-        ++stretch.Drawn;
+        if (record != nullptr) {  // no record: the place stays black
+            DrawShrunkMap(record, work.Canvas.Row(0), work.Canvas.Stride, AtlasX(work.Atlas, ColumnOf(entry.Number)),
+                          AtlasY(work.Atlas, RowOf(entry.Number)));
+            ++stretch.Drawn;
+        }
+        const size_t band = work.Pieces.Of(entry.Number);
+        if (work.Pieces.MapDone(band)) work.Pieces.Deflate(work.Canvas, band);
     }
 }
 
-// Reads and draws every map; false when the map file could not be opened.
-bool DrawMaps(const std::string& mapFile, const std::vector<MapIndexEntry>& maps, AtlasResult& atlas,
-              Picture& picture, unsigned threads) {
-    const size_t readers = std::clamp<size_t>(maps.size() / LeastMapsForAReader, 1, threads);
-    std::vector<Stretch> stretches(readers);
-    for (size_t r = 0; r < readers; ++r) {
-        stretches[r].First = maps.size() * r / readers;
-        stretches[r].End = maps.size() * (r + 1) / readers;
+// Reads and draws every map and deflates every band; false when the map file
+// could not be opened.
+bool DrawAndDeflate(AtlasWork& work, unsigned threads, uint32_t& drawn) {
+    // Bands that hold no map at all wait for no reader.
+    std::vector<size_t> empty;
+    for (size_t band = 0; band < work.Pieces.Count(); ++band) {
+        if (work.Pieces.Empty(band)) empty.push_back(band);
     }
-    RunJobs(readers, threads, [&](size_t r) { DrawStretch(mapFile, maps, atlas, picture, stretches[r]); });
+    // More stretches than threads: a thread that the machine slows down
+    // holds up no more than a small share.
+    const size_t count = std::clamp<size_t>(work.Maps.size() / LeastMapsForAReader, 1, size_t{threads} * 4);
+    std::vector<Stretch> stretches(count);
+    for (size_t r = 0; r < count; ++r) {
+        stretches[r].First = work.Maps.size() * r / count;
+        stretches[r].End = work.Maps.size() * (r + 1) / count;
+    }
+    RunJobs(count + empty.size(), threads, [&](size_t job) {
+        if (job < count) {
+            DrawStretch(work, stretches[job]);
+        } else {
+            work.Pieces.Deflate(work.Canvas, empty[job - count]);
+        }
+    });
+    drawn = 0;
     for (const Stretch& stretch : stretches) {
         if (!stretch.Opened) return false;
-        atlas.Maps += stretch.Drawn;
+        drawn += stretch.Drawn;
     }
-    return true;
-}
-
-// The picture's image data deflated band by band, a band for each row of the
-// grid, as the pieces of one zlib stream; false when zlib failed.
-bool DeflateBands(const AtlasResult& atlas, const Picture& picture, unsigned threads,
-                  std::vector<std::vector<uint8_t>>& stream) {
-    const size_t bands = size_t{atlas.LastRow} - atlas.FirstRow + 1;
-    std::vector<DeflatedPiece> pieces(bands);
-    std::atomic<bool> failed{false};
-    RunJobs(bands, threads, [&](size_t band) {
-        const size_t from = band * (AtlasMapHeight + 1) * picture.Stride;
-        const size_t to = band + 1 == bands ? picture.Bytes.size() : from + (AtlasMapHeight + 1) * picture.Stride;
-        if (!DeflatePiece(picture.Bytes.data() + from, to - from, band + 1 == bands, pieces[band])) failed = true;
-    });
-    if (failed) return false;
-    stream.clear();
-    stream.push_back(ZlibStreamHead());
-    for (DeflatedPiece& piece : pieces) stream.push_back(std::move(piece.Bytes));
-    stream.push_back(ZlibStreamTail(pieces));
     return true;
 }
 
@@ -158,12 +203,14 @@ bool WriteAtlas(const std::string& mapFile, const std::list<MapIndexEntry>& inde
     // Palette index 0 is black: places without a map stay black.
     Picture picture(atlas);
     FrameGrid(atlas, picture);
-    if (!DrawMaps(mapFile, maps, atlas, picture, threads)) {
+    Bands bands(atlas, maps);
+    AtlasWork work{mapFile, maps, atlas, picture, bands};
+    if (!DrawAndDeflate(work, threads, atlas.Maps)) {
         reason = "VMAP.DAT cannot be read";
         return false;
     }
     std::vector<std::vector<uint8_t>> stream;
-    if (!DeflateBands(atlas, picture, threads, stream)) {
+    if (!bands.TakeStream(stream)) {
         reason = "could not be written whole";
         return false;
     }

@@ -7,8 +7,10 @@
 
 namespace {
 
-// The fastest level; the window of 32 KB only fixes what the header declares.
-constexpr int Level = 1, WindowBits = 15, MemoryLevel = 8;
+// The fastest level. Runs reach back one byte, but a smaller window would have
+// deflate slide its tables more often; blocks of 8192 symbols (memory level 7)
+// keep the tables small and cost no size on pictures of maps.
+constexpr int Level = 1, WindowBits = 15, MemoryLevel = 7;
 
 // Keeps handing deflate room until it has taken every byte and the flush
 // asked for is complete: deflate says so by leaving room unused.

@@ -80,7 +80,8 @@ protected:
         const Rgb a = CellColourFromAfar(map.Cells[px * 2][py]);
         const Rgb b = CellColourFromAfar(map.Cells[px * 2 + 1][py]);
         const auto half = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x + y + 1) / 2); };
-        return AtlasPalette()[AtlasColourIndex({half(a.R, b.R), half(a.G, b.G), half(a.B, b.B)})];
+        static const std::vector<Rgb> palette = AtlasPalette();
+        return palette[AtlasColourIndex({half(a.R, b.R), half(a.G, b.G), half(a.B, b.B)})];
     }
 
     void ExpectEveryMapDrawn(const Picture& picture) {
