@@ -41,11 +41,13 @@ MapRecord PatternedMap(uint16_t number) {
 
 class AtlasTest : public testing_support::Scenario {
 protected:
-    // `perRow` maps on each of `rows` grid rows, stored in an order that has
-    // nothing to do with their places, listed by number.
+    // `perRow` maps on each of `rows` grid rows but every seventh, which holds
+    // none, stored in an order that has nothing to do with their places,
+    // listed by number.
     void BuildWorld(uint16_t rows, uint16_t perRow) {
         std::vector<uint16_t> numbers;
         for (uint16_t row = 1; row <= rows; ++row) {
+            if (row % 7 == 0) continue;
             for (uint16_t k = 0; k < perRow; ++k) {
                 numbers.push_back(NumberAt(row, static_cast<uint16_t>(1 + (row * 37 + k * 29) % GridColumns)));
             }
@@ -129,6 +131,7 @@ TEST_F(AtlasTest, ManyBandsFromAScrambledFileGiveTheSameFileOnAnyNumberOfThreads
     const uint32_t lx = AtlasX(atlas, 239), ly = AtlasY(atlas, 30);
     EXPECT_EQ(picture.At(lx + 20, ly + 10), (Rgb{0, 0, 0}));
     EXPECT_EQ(picture.At(AtlasX(atlas, 238) + 5, AtlasY(atlas, 31) + 5), (Rgb{0, 0, 0}));
+    EXPECT_EQ(picture.At(AtlasX(atlas, 100) + 5, AtlasY(atlas, 14) + 5), (Rgb{0, 0, 0})) << "a row without maps";
     const Rgb grid{AtlasGridGrey, AtlasGridGrey, AtlasGridGrey};
     EXPECT_EQ(picture.At(lx - 1, ly + 10), grid);
     EXPECT_EQ(picture.At(lx + 20, ly - 1), grid);
@@ -143,7 +146,7 @@ TEST_F(AtlasTest, ManyBandsFromAScrambledFileGiveTheSameFileOnAnyNumberOfThreads
 }
 
 TEST_F(AtlasTest, ImageDataIsOneZlibStreamInCheckedChunks) {
-    BuildWorld(7, 30);
+    BuildWorld(8, 40);
     ASSERT_TRUE(Write(4)) << reason;
     const std::vector<Chunk> chunks = ReadChunks(testing_support::ReadFileBytes(Png()));
     ASSERT_GE(chunks.size(), 4u);
