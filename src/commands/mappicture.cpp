@@ -63,7 +63,8 @@ size_t CellKey(const uint8_t* cell) { return CellKey(cell[0], cell[1]); }
 struct FarColours {
     FarColours() {
         for (int c = 0; c < 256; ++c)
-            for (int a = 0; a < 256; ++a) Table[CellKey(uint8_t(c), uint8_t(a))] = CellColourFromAfar(MapCell{uint8_t(c), uint8_t(a), 0, 0, 0});
+            for (int a = 0; a < 256; ++a)
+                Table[CellKey(uint8_t(c), uint8_t(a))] = CellColourFromAfar(MapCell{uint8_t(c), uint8_t(a), 0, 0, 0});
     }
     std::vector<Rgb> Table = std::vector<Rgb>(256 * 256);
 };

@@ -31,8 +31,9 @@ MapRecord PatternedMap(uint16_t number) {
     map.Name.SetClean("Map " + std::to_string(number));
     for (int c = 0; c < 80; ++c) {
         for (int r = 0; r < 20; ++r) {
-            map.Cells[c][r] = MapCell{static_cast<uint8_t>(number + c * 3 + r), static_cast<uint8_t>(number * 5 + c + r * 7),
-                                      0, 0, 0};
+            const auto character = static_cast<uint8_t>(number + c * 3 + r);
+            const auto attr = static_cast<uint8_t>(number * 5 + c + r * 7);
+            map.Cells[c][r] = MapCell{character, attr, 0, 0, 0};
             if (c % 2 == 1 && (number + r) % 3 == 0) map.Cells[c][r] = map.Cells[c - 1][r];
         }
     }
