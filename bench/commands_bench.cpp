@@ -68,6 +68,20 @@ void BM_AtlasOfTheWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_AtlasOfTheWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
+// The same on the calling thread alone: what the helper threads gain.
+void BM_AtlasOfTheWorldOnOneThread(benchmark::State& state) {
+    const std::string dir = World().DirText();
+    const StoredWorld world = ReadStoredWorld(dir + "VWORLD.DAT");
+    for (auto _ : state) {
+        AtlasResult atlas;
+        std::string reason;
+        if (!WriteAtlas(dir + "VMAP.DAT", world.Index, dir + "atlas.png", atlas, reason, 1)) {
+            state.SkipWithError(reason.c_str());
+        }
+    }
+}
+BENCHMARK(BM_AtlasOfTheWorldOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,7 +2,8 @@
 // The whole world from above: every map in its place on the 240 x 60 grid,
 // shrunk (see AtlasScale), within the rectangle of grid positions that hold
 // maps, with a one-pixel grid between them. VMAP.DAT is read once in file
-// order through a window; only the picture is held.
+// order, in a few stretches side by side, each through a window of its own;
+// only the picture is held.
 #include <cstdint>
 #include <list>
 #include <string>
@@ -21,5 +22,7 @@ inline constexpr uint8_t AtlasGridGrey = 0x55;
 uint32_t AtlasX(const AtlasResult& atlas, uint16_t column);
 uint32_t AtlasY(const AtlasResult& atlas, uint16_t row);
 
+// Reads, draws and deflates on up to `threads` threads (0: as many as are
+// worth it on this machine); the picture is the same for any number.
 bool WriteAtlas(const std::string& mapFile, const std::list<MapIndexEntry>& index, const std::string& pngPath,
-                AtlasResult& result, std::string& reason);
+                AtlasResult& result, std::string& reason, unsigned threads = 0);

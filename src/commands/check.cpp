@@ -114,15 +114,19 @@ std::string CellFaultText(int kind, int value, uint32_t items) {
 }
 
 // The first look only asks whether any cell is wrong, which is rare; a second
-// one names them.
+// one names them. It looks at sixteen cells at a time, each byte against the
+// most its place in a cell allows, in a loop the compiler turns into vector
+// instructions.
 bool AnyCellWrong(const uint8_t* cells, uint32_t items) {
-    uint8_t item = 0, special = 0, hard = 0;
-    for (size_t i = 0; i < 1600 * sizeof(MapCell); i += sizeof(MapCell)) {
-        item = std::max(item, cells[i + 2]);
-        special = std::max(special, cells[i + 3]);
-        hard = std::max(hard, cells[i + 4]);
+    constexpr size_t CellBytes = sizeof(MapCell), Block = 16 * CellBytes;
+    const uint8_t most[CellBytes] = {255, 255, static_cast<uint8_t>(std::min<uint32_t>(items, 255)), 5, 1};
+    uint8_t limit[Block];
+    for (size_t i = 0; i < Block; ++i) limit[i] = most[i % CellBytes];
+    uint8_t over = 0;
+    for (size_t at = 0; at < 1600 * CellBytes; at += Block) {
+        for (size_t i = 0; i < Block; ++i) over |= static_cast<uint8_t>(std::max(cells[at + i], limit[i]) - limit[i]);
     }
-    return item > items || special > 5 || hard > 1;
+    return over != 0;
 }
 
 void CheckCells(uint16_t number, uint64_t offset, const uint8_t* record, uint32_t items, Findings& out) {

@@ -53,14 +53,18 @@ Rgb CellColourFromAfar(const MapCell& cell) {
 
 namespace {
 
+// A cell's character and attribute as they lie in the record, read as one
+// number: a cell is looked up by the two bytes at once.
+size_t CellKey(uint8_t c, uint8_t attr) { return size_t{attr} << 8 | c; }
+size_t CellKey(const uint8_t* cell) { return CellKey(cell[0], cell[1]); }
+
 // Every character and attribute's colour from afar, worked out once: the atlas
 // looks up 23 million cells in a full world.
 struct FarColours {
     FarColours() {
         for (int c = 0; c < 256; ++c)
             for (int a = 0; a < 256; ++a)
-                Table[size_t(c) * 256 + size_t(a)] =
-                    CellColourFromAfar(MapCell{uint8_t(c), uint8_t(a), 0, 0, 0});
+                Table[CellKey(uint8_t(c), uint8_t(a))] = CellColourFromAfar(MapCell{uint8_t(c), uint8_t(a), 0, 0, 0});
     }
     std::vector<Rgb> Table = std::vector<Rgb>(256 * 256);
 };
@@ -128,15 +132,14 @@ void DrawShrunkMap(const uint8_t* record, uint8_t* picture, size_t stride, uint3
     const uint8_t* indexes = FarIndexTable();
     const auto& level = NearestLevels();
     constexpr size_t n = AtlasLevels.size();
-    const uint8_t* cells = record + offsetof(MapRecord, Cells);
     constexpr size_t ColumnBytes = 20 * sizeof(MapCell);
-    for (uint32_t row = 0; row < AtlasMapHeight; ++row) {
-        uint8_t* p = picture + (y + row) * stride + x;
-        const uint8_t* left = cells + row * sizeof(MapCell);
-        for (uint32_t px = 0; px < AtlasMapWidth; ++px, ++p, left += 2 * ColumnBytes) {
-            const uint8_t* right = left + ColumnBytes;
-            const size_t a = size_t{left[0]} * 256 + left[1];
-            const size_t b = size_t{right[0]} * 256 + right[1];
+    const uint8_t* cells = record + offsetof(MapRecord, Cells);
+    // Column pair by column pair, as the record holds the cells.
+    for (uint32_t px = 0; px < AtlasMapWidth; ++px, cells += 2 * ColumnBytes) {
+        uint8_t* p = picture + y * stride + x + px;
+        for (uint32_t row = 0; row < AtlasMapHeight; ++row, p += stride) {
+            const size_t a = CellKey(cells + row * sizeof(MapCell));
+            const size_t b = CellKey(cells + ColumnBytes + row * sizeof(MapCell));
             if (a == b) {
                 *p = indexes[a];  // the common case: two cells alike
                 continue;

@@ -20,3 +20,9 @@ struct PngLayout {
 // Writes the picture row by row; false, with the reason, when the file could
 // not be written whole (a partial file is removed).
 bool WritePng(const std::string& path, const PngLayout& layout, const PngRowSource& rows, std::string& reason);
+
+// Writes a picture whose rows, each behind its filter byte, are already
+// deflated: the pieces of that zlib stream in order. The same reasons as
+// WritePng.
+bool WriteDeflatedPng(const std::string& path, const PngLayout& layout,
+                      const std::vector<std::vector<uint8_t>>& stream, std::string& reason);

@@ -122,6 +122,20 @@ const Damage Damages[] = {
           ": map 2, column 3, row 4: item 7 has no record in ITEMS.DAT (which holds 2); 2 cells of this map"},
      {},
      3},
+    {"SpecialsAndHardFlagsOutOfRange",
+     [](CommandWorld& w) {
+         // Each in a map of its own: one wrong cell alone must show.
+         w.Patch("VMAP.DAT", CommandWorld::CellByte(0, 1, 1, 3), {6});
+         w.Patch("VMAP.DAT", CommandWorld::CellByte(8089, 17, 3, 3), {255});
+         w.Patch("VMAP.DAT", CommandWorld::CellByte(8089, 40, 11, 4), {1});   // a hard cell
+         w.Patch("VMAP.DAT", CommandWorld::CellByte(16132, 80, 20, 4), {2});  // the record's last byte
+     },
+     {"WORLD1/VMAP.DAT: offset " + N(43 + 3) + ": map 1, column 1, row 1: special type 6 is not 0 to 5",
+      "WORLD1/VMAP.DAT: offset " + N(8089 + 43 + 1600 + 10 + 3) +
+          ": map 2, column 17, row 3: special type 255 is not 0 to 5",
+      "WORLD1/VMAP.DAT: offset " + N(16132 + 8043 - 1) + ": map 3, column 80, row 20: hard flag 2 is not 0 or 1"},
+     {},
+     3},
     {"LeftoverPairOfACutShortSave",
      [](CommandWorld& w) {
          w.Write("VMAP.NEW", w.Bytes("VMAP.DAT"));
