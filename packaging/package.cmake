@@ -17,6 +17,8 @@ set(TESSAMIR_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
 tessamir_compressed(${PROJECT_SOURCE_DIR}/doc/tessamir.1 ${TESSAMIR_MANPAGE_GZ})
 tessamir_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${TESSAMIR_CHANGELOG_GZ})
 add_custom_target(tessamir_compressed_docs ALL DEPENDS ${TESSAMIR_MANPAGE_GZ} ${TESSAMIR_CHANGELOG_GZ})
+# Whatever builds the program builds every file its installation holds.
+add_dependencies(tessamir tessamir_compressed_docs tessamir_guide tessamir_sample_world)
 
 install(FILES ${TESSAMIR_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${TESSAMIR_CHANGELOG_GZ} ${PROJECT_SOURCE_DIR}/packaging/copyright
