@@ -18,6 +18,8 @@ for file in /usr/share/tessamir/tessamir.hlp /usr/share/tessamir/SAMPLE/VWORLD.D
             /usr/share/doc/tessamir/TESSAMIR.DOC /usr/share/man/man1/tessamir.1.gz; do
     [ -e "$file" ] || { echo "the package lacks $file" >&2; exit 1; }
 done
-man -w tessamir >/dev/null 2>&1 || { echo "man does not find the manual page" >&2; exit 1; }
+if command -v man >/dev/null; then
+    man -w tessamir >/dev/null 2>&1 || { echo "man does not find the manual page" >&2; exit 1; }
+fi
 bash "$src/tests/e2e/startup.sh" /usr/bin/tessamir "$build"
 echo "package ok: $(basename "$package")"
