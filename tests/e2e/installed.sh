@@ -10,7 +10,7 @@ trap 'rm -rf "$prefix"; e2e_cleanup' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/tessamir share/tessamir/tessamir.hlp share/tessamir/SAMPLE/VWORLD.DAT \
-            share/tessamir/SAMPLE/VMAP.DAT share/doc/tessamir/TESSAMIR.DOC share/man/man1/tessamir.1; do
+            share/tessamir/SAMPLE/VMAP.DAT share/doc/tessamir/TESSAMIR.DOC share/man/man1/tessamir.1.gz; do
     [ -e "$prefix/$file" ] || e2e_fail "not installed: $file"
 done
 [ -e "$prefix/bin/tessamir.hlp" ] && e2e_fail "the help file lies in bin/"
