@@ -534,16 +534,23 @@ std::vector<std::string> FindWorlds(const std::string& start) {
 }
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const char* const usage = "usage: tessamir check [--repair] [WORLD-DIR...]\n";
     bool repair = false;
+    bool operandsOnly = false;  // after "--", a folder may be named "-x"
     std::vector<std::string> dirs;
     for (const std::string& arg : args) {
-        if (arg == "--repair") {
-            repair = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            err << "tessamir check: unknown option " << arg << "\nusage: tessamir check [--repair] [WORLD-DIR...]\n";
-            return 2;
-        } else {
+        if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
             dirs.push_back(WithoutTrailingSeparators(arg));
+        } else if (arg == "--") {
+            operandsOnly = true;
+        } else if (arg == "--repair") {
+            repair = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out << usage;
+            return 0;
+        } else {
+            err << "tessamir check: unknown option " << arg << '\n' << usage;
+            return 2;
         }
     }
     if (repair && dirs.size() != 1) {
@@ -561,7 +568,8 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     for (const std::string& dir : dirs) {
         bool isDirectory = false;
         if (!platform::DosQueryEntry(dir, isDirectory) || !isDirectory) {
-            err << "tessamir check: " << dir << ": no such directory\n";
+            err << "tessamir check: " << dir
+                << (platform::DosQueryEntry(dir, isDirectory) ? ": not a directory\n" : ": no such directory\n");
             sound = false;
             continue;
         }

@@ -53,6 +53,25 @@ bool WriteExportFile(const std::string& path, const void* data, size_t size) {
     return ReplaceFileWhole(path, path + ".tmp", {{data, static_cast<uint32_t>(size)}}) == platform::DosOk;
 }
 
+// Told before any work, so that a mistyped output path costs nothing.
+bool CanWriteTo(const std::string& path, std::ostream& err) {
+    bool isDirectory = false;
+    if (platform::DosQueryEntry(path, isDirectory) && isDirectory) {
+        err << "tessamir export: " << path << " is a directory\n";
+        return false;
+    }
+    const size_t slash = path.rfind(platform::DirSeparator);
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string folder = path.substr(0, slash);
+    const bool exists = platform::DosQueryEntry(folder, isDirectory);
+    if (!exists || !isDirectory) {
+        err << "tessamir export: " << path << " cannot be written: " << folder
+            << (exists ? " is not a directory\n" : ": no such directory\n");
+        return false;
+    }
+    return true;
+}
+
 bool OpenWorld(const std::string& dir, std::ostream& err) {
     const std::string shown = dir.substr(0, dir.size() - 1);
     const StoredWorld world = ReadStoredWorld(dir + CurrentWorldFileName(dir));
@@ -122,7 +141,7 @@ int ExportMap(const std::string& dir, const std::string& numberText, const std::
             << ExportUsage;
         return 2;
     }
-    if (!OpenWorld(dir, err)) return 1;
+    if (!CanWriteTo(path, err) || !OpenWorld(dir, err)) return 1;
     MapIndexEntry entry;
     if (!FindMapEntry(number, entry)) {
         err << "tessamir export: the world has no map " << number << '\n';
@@ -144,7 +163,7 @@ int ExportAtlas(const std::string& dir, const std::string& path, std::ostream& o
         err << "tessamir export: the atlas is a PNG picture: the file must end in .png\n" << ExportUsage;
         return 2;
     }
-    if (!OpenWorld(dir, err)) return 1;
+    if (!CanWriteTo(path, err) || !OpenWorld(dir, err)) return 1;
     AtlasResult atlas;
     std::string reason;
     if (!WriteAtlas(dir + "VMAP.DAT", MapIndex, path, atlas, reason)) {
@@ -162,23 +181,68 @@ int ExportAtlas(const std::string& dir, const std::string& path, std::ostream& o
 
 void SetFontFolders(const std::vector<std::string>& folders) { FontFolders = folders; }
 
-int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 3) {
-        err << ExportUsage;
-        return 2;
+namespace {
+
+struct ExportArgs {
+    bool Atlas = false;
+    bool Help = false;
+    std::string Unknown;               // the first option not known
+    std::vector<std::string> Operands;
+};
+
+// Options may stand anywhere before a "--"; everything after it is an operand,
+// so that a folder or file whose name starts with '-' can still be named.
+ExportArgs SplitExportArgs(const std::vector<std::string>& args) {
+    ExportArgs split;
+    bool operandsOnly = false;
+    for (const std::string& arg : args) {
+        const bool negativeNumber = arg.size() >= 2 && arg[1] >= '0' && arg[1] <= '9';
+        if (operandsOnly || arg.size() < 2 || arg[0] != '-' || negativeNumber) {
+            split.Operands.push_back(arg);
+        } else if (arg == "--") {
+            operandsOnly = true;
+        } else if (arg == "--atlas") {
+            split.Atlas = true;
+        } else if (arg == "--help" || arg == "-h") {
+            split.Help = true;
+        } else if (split.Unknown.empty()) {
+            split.Unknown = arg;
+        }
     }
-    std::string dir = args[0];
+    return split;
+}
+
+// Refuses a folder that is not there, or a file that is something else.
+bool IsWorldFolder(std::string& dir, std::ostream& err) {
     while (dir.size() > 1 && dir.back() == platform::DirSeparator) dir.pop_back();
     bool isDirectory = false;
     if (!platform::DosQueryEntry(dir, isDirectory) || !isDirectory) {
-        err << "tessamir export: " << dir << ": no such directory\n";
-        return 1;
+        err << "tessamir export: " << dir
+            << (platform::DosQueryEntry(dir, isDirectory) ? ": not a directory\n" : ": no such directory\n");
+        return false;
     }
     dir += platform::DirSeparator;
-    if (args[1] == "--atlas") return ExportAtlas(dir, args[2], out, err);
-    if (args[1].starts_with("-")) {
-        err << "tessamir export: unknown option " << args[1] << '\n' << ExportUsage;
+    return true;
+}
+
+}  // namespace
+
+int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ExportArgs split = SplitExportArgs(args);
+    if (split.Help) {
+        out << ExportUsage;
+        return 0;
+    }
+    if (!split.Unknown.empty()) {
+        err << "tessamir export: unknown option " << split.Unknown << '\n' << ExportUsage;
         return 2;
     }
-    return ExportMap(dir, args[1], args[2], out, err);
+    if (split.Operands.size() != (split.Atlas ? 2u : 3u)) {
+        err << ExportUsage;
+        return 2;
+    }
+    std::string dir = split.Operands[0];
+    if (!IsWorldFolder(dir, err)) return 1;
+    if (split.Atlas) return ExportAtlas(dir, split.Operands[1], out, err);
+    return ExportMap(dir, split.Operands[1], split.Operands[2], out, err);
 }

@@ -48,16 +48,10 @@ bool Encode(png_structp png, png_infop info, const PngLayout& layout, const png_
 
 }  // namespace
 
-bool WritePng(const std::string& path, const PngLayout& layout, const PngRowSource& rows, std::string& reason) {
-    if (layout.Palette.size() > 256) {
-        reason = "has too many colours for a palette";
-        return false;
-    }
-    Sink sink;
-    if (platform::DosCreate(path, sink.File) != platform::DosOk) {
-        reason = "cannot be created";
-        return false;
-    }
+namespace {
+
+// Encodes into the file; false when any step of it failed.
+bool EncodeInto(Sink& sink, const PngLayout& layout, const PngRowSource& rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     bool written = false;
@@ -71,9 +65,32 @@ bool WritePng(const std::string& path, const PngLayout& layout, const PngRowSour
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (written) written = platform::DosFlush(sink.File) == platform::DosOk;
     if (platform::DosClose(sink.File) != platform::DosOk) written = false;
+    return written;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const PngLayout& layout, const PngRowSource& rows, std::string& reason) {
+    if (layout.Palette.size() > 256) {
+        reason = "has too many colours for a palette";
+        return false;
+    }
+    // The picture is written beside the target and only then put in its place:
+    // a failure or an interruption never leaves half a picture under the
+    // target's name, nor takes away a file that was there.
+    const std::string temporary = path + ".tmp";
+    Sink sink;
+    if (platform::DosCreate(temporary, sink.File) != platform::DosOk) {
+        reason = "cannot be created";
+        return false;
+    }
+    bool written = EncodeInto(sink, layout, rows);
+    if (written) written = platform::DosRename(temporary, path) == platform::DosOk;
     if (!written) {
         reason = "could not be written whole";
-        platform::DosDelete(path);
+        platform::DosDelete(temporary);
+        return false;
     }
-    return written;
+    platform::DosFlushDirectoryOf(path);
+    return true;
 }
