@@ -414,15 +414,38 @@ TEST_F(CommandLineTest, ExitCodesAndWhereTheWordsGo) {
         {{"export", "WORLD1", "9", "map.ans"}, 1, false, "tessamir export: the world has no map 9"},
         {{"export", "WORLD1", "--atlas", "map.ans"}, 2, false, "tessamir export: the atlas is a PNG picture"},
         {{"export", "nowhere", "1", "map.ans"}, 1, false, "tessamir export: nowhere: no such directory"},
+        // Options anywhere before "--", operands after it.
+        {{"check", "--", "WORLD1"}, 0, true, "WORLD1: no problems found\n"},
+        {{"check", "WORLD1", "--repair"}, 0, true, "WORLD1: no problems found, 0 left\n"},
+        {{"check", "--", "--repair"}, 1, false, "tessamir check: --repair: no such directory"},
+        {{"check", "--help"}, 0, true, "usage: tessamir check [--repair] [WORLD-DIR...]"},
+        {{"export", "-h"}, 0, true, "usage: tessamir export"},
+        {{"export", "--", "WORLD1", "1", "one.ans"}, 0, true, "one.ans: ANSI art"},
+        {{"export", "--atlas", "WORLD1", "world.png"}, 0, true, "world.png: 3 maps"},
+        {{"export", "WORLD1", "-1", "map.ans"}, 2, false, "tessamir export: a map number is 1 to 14400"},
+        {{"export", "WORLD1", "1", "--fast", "map.ans"}, 2, false, "tessamir export: unknown option --fast"},
+        // A file where a folder belongs, and output paths that cannot be.
+        {{"check", "WORLD1/VWORLD.DAT"}, 1, false, "tessamir check: WORLD1/VWORLD.DAT: not a directory"},
+        {{"export", "WORLD1/VMAP.DAT", "1", "map.ans"}, 1, false, "tessamir export: WORLD1/VMAP.DAT: not a directory"},
+        {{"export", "WORLD1", "1", "nowhere/map.ans"}, 1, false,
+         "tessamir export: nowhere/map.ans cannot be written: nowhere: no such directory"},
+        {{"export", "WORLD1", "--atlas", "WORLD1/VMAP.DAT/map.png"}, 1, false,
+         "tessamir export: WORLD1/VMAP.DAT/map.png cannot be written: WORLD1/VMAP.DAT is not a directory"},
+        {{"export", "WORLD1", "1", "shelf.html"}, 1, false, "tessamir export: shelf.html is a directory"},
     };
+    std::filesystem::create_directory(Dir / "shelf.html");
     for (const Invocation& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.Args) line += arg + ' ';
         const int code = Run(c.Args);
-        EXPECT_EQ(code, c.Code) << c.Args.back();
+        EXPECT_EQ(code, c.Code) << line;
         const std::string said = c.ToOut ? out.str() : err.str();
-        EXPECT_EQ(said.rfind(c.Starts, 0), 0u) << c.Args.back() << ": " << said;
-        EXPECT_EQ(c.ToOut ? err.str() : out.str(), "") << c.Args.back();
+        EXPECT_EQ(said.rfind(c.Starts, 0), 0u) << line << ": " << said;
+        EXPECT_EQ(c.ToOut ? err.str() : out.str(), "") << line;
     }
     EXPECT_FALSE(Exists("map.ans"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "map.ans"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "nowhere"));
 }
 
 }  // namespace

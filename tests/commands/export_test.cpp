@@ -14,6 +14,7 @@
 #include "commands/export.h"
 #include "commands/mappicture.h"
 #include "commands/png_reader.h"
+#include "platform/dosfile.h"
 
 namespace command_tests {
 namespace {
@@ -239,6 +240,54 @@ TEST_F(ExportTest, AtlasShowsEveryMapInItsPlaceWithAGridBetween) {
     EXPECT_EQ(mix, AtlasPalette()[AtlasColourIndex(far)]);
     EXPECT_GT(mix.B, mix.R);
     EXPECT_NE(mix, (Rgb{0x00, 0x00, 0xAA}));
+}
+
+// A write that fails, or a run that dies, at any step of an export leaves the
+// file that was there before or the whole new one; never half of one, and a
+// failed run leaves nothing of its own beside it.
+TEST_F(ExportTest, AnExportCutShortAtAnyStepLeavesTheOldFileOrTheWholeNewOne) {
+    PaintMapTwo();
+    struct Target {
+        std::vector<std::string> Args;
+        bool NeedsFont;
+    };
+    const Target targets[] = {
+        {{"export", "WORLD1", "2", "out.ans"}, false},
+        {{"export", "WORLD1", "2", "out.html"}, false},
+        {{"export", "WORLD1", "--atlas", "out.png"}, false},
+        {{"export", "WORLD1", "2", "out.png"}, true},
+    };
+    const std::vector<uint8_t> old{'o', 'l', 'd'};
+    for (const Target& t : targets) {
+        if (t.NeedsFont && !HaveFont()) continue;
+        const std::filesystem::path file = Dir / t.Args.back();
+        ASSERT_EQ(Run(t.Args), 0) << err.str();
+        const std::vector<uint8_t> whole = testing_support::ReadFileBytes(file);
+        platform::ArmFileFault(platform::FileFaultKind::Fail, 1 << 30);
+        ASSERT_EQ(Run(t.Args), 0);
+        const int steps = platform::MutatingFileOperations();
+        platform::DisarmFileFault();
+        for (const platform::FileFaultKind kind : {platform::FileFaultKind::Fail, platform::FileFaultKind::Stop}) {
+            for (int step = 1; step <= steps; ++step) {
+                testing_support::WriteFileBytes(file, old);
+                std::filesystem::remove(file.string() + ".tmp");
+                platform::ArmFileFault(kind, step);
+                const int code = Run(t.Args);
+                platform::DisarmFileFault();
+                const std::vector<uint8_t> now = testing_support::ReadFileBytes(file);
+                const std::string where = t.Args.back() + " cut at step " + std::to_string(step);
+                if (code == 0) {
+                    EXPECT_EQ(now, whole) << where;
+                } else {
+                    EXPECT_EQ(now, old) << where;
+                    EXPECT_NE(err.str(), "") << where;
+                }
+                if (kind == platform::FileFaultKind::Fail) {
+                    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp")) << where;
+                }
+            }
+        }
+    }
 }
 
 // The page in a real browser: headless Chromium takes a screenshot, and the
