@@ -74,6 +74,18 @@ const Damage Damages[] = {
      {"WORLD1/VWORLD.DAT: put right: the map index rebuilt from the records VMAP.DAT holds: 1 entry moved; the old "
       "file kept as VWORLD.R01"},
      0},
+    {"BytesBetweenTwoWholeMaps",
+     [](CommandWorld& w) {
+         std::vector<uint8_t> map = w.Bytes("VMAP.DAT");
+         map.insert(map.begin() + 16132, 10, 0xEE);
+         w.Write("VMAP.DAT", map);
+         w.Patch32("VWORLD.DAT", 3226 + 14 + 2, 16132 + 10);
+     },
+     {"WORLD1/VMAP.DAT: offset 16132: 10 bytes belong to no map of the index"},
+     {"WORLD1/VWORLD.DAT: not put right: the index cannot be rebuilt without a guess: every map it lists is whole "
+      "where it begins, and the records walked from the start leave bytes over too",
+      "WORLD1/VMAP.DAT: offset 16132: 10 bytes belong to no map of the index (left as it is)"},
+     1},
     {"TwoEntriesForOneMap",
      [](CommandWorld& w) {
          std::vector<uint8_t> world = w.Bytes("VWORLD.DAT");
