@@ -403,6 +403,15 @@ TEST_F(CommandLineTest, CheckWithoutArgumentsChecksEveryWorldBelowTheCurrentDire
     EXPECT_EQ(out.str(), "more/WORLD2: no problems found\n");
 }
 
+TEST_F(CommandLineTest, AWorldReachedByALinkThatLoopsOrTwiceIsCheckedOnce) {
+    std::filesystem::create_directories(Dir / "more");
+    std::filesystem::create_directory_symlink("..", Dir / "more" / "up");
+    std::filesystem::create_directory_symlink("../WORLD1", Dir / "more" / "same");
+    EXPECT_EQ(Run({"check"}), 0);
+    EXPECT_EQ(out.str(), "WORLD1: no problems found\n");
+    EXPECT_EQ(err.str(), "");
+}
+
 struct Invocation {
     std::vector<std::string> Args;
     int Code;
