@@ -95,6 +95,24 @@ TEST(AnsiArt, SauceRecordNamesTheMapItsSizeAndFont) {
     EXPECT_EQ(Text(b, s + 106, 22), std::string("IBM VGA") + std::string(15, '\0'));
 }
 
+TEST(AnsiArt, SauceTitleHoldsNothingAViewerWouldActOnOrStopAt) {
+    const struct {
+        std::string Name, Title;
+    } cases[] = {
+        {std::string("Ab\0\x1b[2J", 7), "Ab  [2J"},
+        {"bell\x07tab\x09", "bell tab "},
+        {"\r\nend\x1a", "  end "},
+        {"\x01\x7f\xdb faces", "\x01\x7f\xdb faces"},  // glyphs, shown as they are
+        {std::string(20, 'Q'), std::string(20, 'Q')},
+    };
+    for (const auto& c : cases) {
+        MapRecord map = SmallMap();
+        map.Name.Set(c.Name);
+        const std::vector<uint8_t> b = MakeAnsiArt(map, "20261225").Bytes;
+        EXPECT_EQ(Text(b, b.size() - SauceBytes + 7, 35), c.Title + std::string(35 - c.Title.size(), ' ')) << c.Name;
+    }
+}
+
 TEST(AnsiArt, TodaysDateInSauceForm) {
     const std::string date = SauceDateToday();
     ASSERT_EQ(date.size(), 8u);
