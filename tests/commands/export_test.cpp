@@ -64,6 +64,87 @@ TEST(AnsiArt, CellsAsCodePageBytesWithColourSequences) {
     EXPECT_EQ(art.ReplacedControls, 1u);
 }
 
+// What a viewer of ANSI art shows: the cells an 80-column screen holds after
+// the bytes, with SGR 0, 1, 5, 30-37 and 40-47, carriage return, line feed and
+// the wrap at the right edge. Cells never written stay blank on black.
+struct ShownCell {
+    uint8_t Char = ' ', Attr = 0x07;
+};
+
+std::vector<std::vector<ShownCell>> ShowAnsi(const std::vector<uint8_t>& bytes, size_t end) {
+    constexpr uint8_t Vga[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI colour number -> VGA
+    std::vector<std::vector<ShownCell>> screen(20, std::vector<ShownCell>(80));
+    size_t x = 0, y = 0;
+    bool wrapPending = false;
+    uint8_t attr = 0x07;
+    for (size_t i = 0; i < end; ++i) {
+        const uint8_t b = bytes[i];
+        if (b == 0x1B) {
+            EXPECT_EQ(bytes[i + 1], '[');
+            size_t j = i + 2;
+            std::vector<int> params{0};
+            for (; bytes[j] != 'm'; ++j) {
+                if (bytes[j] == ';') params.push_back(0);
+                else params.back() = params.back() * 10 + (bytes[j] - '0');
+            }
+            for (const int p : params) {
+                if (p == 0) attr = 0x07;
+                else if (p == 1) attr |= 0x08;
+                else if (p == 5) attr |= 0x80;
+                else if (p >= 30 && p <= 37) attr = uint8_t((attr & 0xF8) | Vga[p - 30]);
+                else if (p >= 40 && p <= 47) attr = uint8_t((attr & 0x8F) | Vga[p - 40] << 4);
+                else ADD_FAILURE() << "parameter " << p;
+            }
+            i = j;
+        } else if (b == '\r') {
+            x = 0;
+            wrapPending = false;
+        } else if (b == '\n') {
+            ++y;
+            wrapPending = false;
+        } else {
+            if (wrapPending) x = 0, ++y, wrapPending = false;
+            if (y >= 20) {
+                ADD_FAILURE() << "a character below row 20";
+                return screen;
+            }
+            screen[y][x] = ShownCell{b, attr};
+            if (++x == 80) x = 79, wrapPending = true;
+        }
+    }
+    return screen;
+}
+
+TEST(AnsiArt, AViewerShowsEveryCellInItsColours) {
+    MapRecord map;
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+    const uint8_t chars[] = {0, ' ', 255, 'A', 219, 1, 0x7F, 0x1B, 0x0A};
+    for (int column = 0; column < 80; ++column)
+        for (int row = 0; row < 20; ++row) {
+            const uint8_t pick = next();
+            const auto attr = uint8_t(column * 20 + row);  // every attribute, some more than once
+            map.Cells[column][row] = MapCell{pick < 128 ? chars[pick % 9] : next(), attr, 0, 0, 0};
+        }
+    for (int column = 40; column < 80; ++column) map.Cells[column][7] = MapCell{' ', 0x0E, 0, 0, 0};  // trimmed
+    const std::vector<uint8_t> b = MakeAnsiArt(map, "20261225").Bytes;
+    const auto shown = ShowAnsi(b, b.size() - 1 - SauceBytes);
+    const auto blank = [](uint8_t c) { return c == 0 || c == ' ' || c == 255; };
+    const auto actedOn = [](uint8_t c) { return c == 7 || c == 8 || c == 9 || c == 10 || c == 13 || c == 26 || c == 27; };
+    for (int column = 0; column < 80; ++column)
+        for (int row = 0; row < 20; ++row) {
+            const MapCell& cell = map.Cells[column][row];
+            const ShownCell& seen = shown[size_t(row)][size_t(column)];
+            const uint8_t c = actedOn(cell.Char) ? uint8_t{' '} : cell.Char;
+            if (blank(c) && blank(seen.Char)) {
+                EXPECT_EQ(seen.Attr & 0x70, cell.Attr & 0x70) << column + 1 << "," << row + 1;
+            } else {
+                EXPECT_EQ(seen.Char, c) << column + 1 << "," << row + 1;
+                EXPECT_EQ(seen.Attr, cell.Attr) << column + 1 << "," << row + 1;
+            }
+        }
+}
+
 TEST(AnsiArt, ColourSequencesForEveryKindOfAttribute) {
     const struct {
         uint8_t Attr;
