@@ -10,6 +10,7 @@
 #include "commands/pngwriter.h"
 #include "commands/worldread.h"
 #include "mapstore/mapfile.h"
+#include "mapstore/maplayout.h"
 #include "platform/dosfile.h"
 #include "shell/safefile.h"
 #include "toolkit/text.h"
@@ -87,6 +88,34 @@ bool OpenWorld(const std::string& dir, std::ostream& err) {
     return true;
 }
 
+// The fault that makes the bytes at the map's place doubtful as its own: an
+// entry outside the file, a record cut short, another map's claim on them, or
+// its own record running into the map behind it. Fault None when they are its.
+LayoutFinding DoubtOnPlace(const std::string& dir, uint16_t number) {
+    platform::DosFile map;
+    uint32_t size = 0;
+    if (platform::DosOpen(dir + "VMAP.DAT", platform::OpenMode::ReadOnly, map) != platform::DosOk ||
+        platform::DosFileSize(map, size) != platform::DosOk) {
+        if (map.IsOpen()) platform::DosClose(map);
+        return LayoutFinding{LayoutFault::Unreadable, number, 0, 0, 0};
+    }
+    const MapLayout layout = CheckMapLayout(MapIndex, map, size, LayoutDepth::Offsets);
+    MapPlace place;
+    LayoutFinding doubt;
+    if (!layout.PlaceOf(number, place)) {
+        doubt = LayoutFinding{LayoutFault::OutsideFile, number, 0, 0, 0};
+    } else if (place.Room < MapRecordBytes) {
+        const LayoutFault fault = !place.LastInFile ? LayoutFault::Overlap
+                                  : place.Room == 0 ? LayoutFault::RecordMissing
+                                                    : LayoutFault::RecordCut;
+        doubt = LayoutFinding{fault, number, place.Offset, 0, 0};
+    } else {
+        doubt = layout.ClaimOn(map, place);
+    }
+    platform::DosClose(map);
+    return doubt;
+}
+
 int ExportAnsi(const std::string& path, std::ostream& out, std::ostream& err) {
     const AnsiArt art = MakeAnsiArt(CurMap, SauceDateToday());
     if (!WriteExportFile(path, art.Bytes.data(), art.Bytes.size())) {
@@ -145,6 +174,12 @@ int ExportMap(const std::string& dir, const std::string& numberText, const std::
     MapIndexEntry entry;
     if (!FindMapEntry(number, entry)) {
         err << "tessamir export: the world has no map " << number << '\n';
+        return 1;
+    }
+    const LayoutFinding doubt = DoubtOnPlace(dir, number);
+    if (doubt.Fault != LayoutFault::None) {
+        err << "tessamir export: map " << number << " is not exported: " << DescribeLayoutFault(doubt)
+            << " (tessamir check tells more)\n";
         return 1;
     }
     if (!ReadMap(number)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -235,6 +236,51 @@ TEST_F(ExportTest, AnsiFileHoldsTheMapAsStored) {
     const AnsiArt art = MakeAnsiArt(SmallMap(), SauceDateToday());
     EXPECT_EQ(file, art.Bytes);
     EXPECT_NE(err.str().find("1 cells hold a control character"), std::string::npos);
+}
+
+// A map whose bytes may be another map's is not exported as if they were its.
+TEST_F(ExportTest, AMapWhosePlaceIsInDoubtIsNotExported) {
+    const struct {
+        const char* Name;
+        std::function<void(CommandWorld&)> Damage;
+        const char* Map;
+        const char* Said;  // empty: exported
+    } cases[] = {
+        {"second map begins inside the first", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(1), 8000); },
+         "1", "tessamir export: map 1 is not exported: Map 1 runs into the map behind it in VMAP.DAT."},
+        {"second map begins inside the first", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(1), 8000); },
+         "2", "tessamir export: map 2 is not exported: Map 1 runs into the map behind it in VMAP.DAT."},
+        {"second map begins inside the first", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(1), 8000); },
+         "3", ""},
+        {"two maps on one record", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(2), 8089); },
+         "3", "tessamir export: map 3 is not exported: Map 2 and Map 3 share one record."},
+        {"an entry past the end", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(1), 999999); },
+         "2", "tessamir export: map 2 is not exported: Map 2 lies outside VMAP.DAT."},
+        {"the map file cut short",
+         [](CommandWorld& w) {
+             std::vector<uint8_t> map = w.Bytes("VMAP.DAT");
+             map.resize(20000);
+             w.Write("VMAP.DAT", map);
+         },
+         "3", "tessamir export: map 3 is not exported: Map 3: VMAP.DAT ends inside its record."},
+    };
+    const std::vector<uint8_t> world = Bytes("VWORLD.DAT"), maps = Bytes("VMAP.DAT");
+    for (const auto& c : cases) {
+        Write("VWORLD.DAT", world);
+        Write("VMAP.DAT", maps);
+        c.Damage(*this);
+        std::filesystem::remove(Dir / "map.ans");
+        const int code = Run({"export", "WORLD1", c.Map, "map.ans"});
+        const std::string where = std::string(c.Name) + ", map " + c.Map;
+        if (*c.Said == '\0') {
+            EXPECT_EQ(code, 0) << where << ": " << err.str();
+            EXPECT_TRUE(std::filesystem::exists(Dir / "map.ans")) << where;
+        } else {
+            EXPECT_EQ(code, 1) << where;
+            EXPECT_EQ(err.str().rfind(c.Said, 0), 0u) << where << ": " << err.str();
+            EXPECT_FALSE(std::filesystem::exists(Dir / "map.ans")) << where;
+        }
+    }
 }
 
 TEST_F(ExportTest, PngOfAMapIsDrawnInTheVgaPalette) {
