@@ -435,6 +435,16 @@ TEST_F(ExportTest, AnExportCutShortAtAnyStepLeavesTheOldFileOrTheWholeNewOne) {
     }
 }
 
+TEST_F(ExportTest, AtlasOfAWorldOfOneMapSaysSo) {
+    std::vector<uint8_t> world = Bytes("VWORLD.DAT"), maps = Bytes("VMAP.DAT");
+    world.resize(3226 + 7);
+    maps.resize(8089);
+    Write("VWORLD.DAT", world);
+    Write("VMAP.DAT", maps);
+    ASSERT_EQ(Run({"export", "WORLD1", "--atlas", "world.png"}), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("world.png: 1 map of grid rows 1 to 1 and columns 1 to 1, ", 0), 0u) << out.str();
+}
+
 // The page in a real browser: headless Chromium takes a screenshot, and the
 // cells are looked at by their colours.
 std::string FindChromium() {
