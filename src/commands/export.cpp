@@ -49,9 +49,20 @@ bool ParseMapNumber(const std::string& text, uint16_t& number) {
     return true;
 }
 
-// The whole file or nothing: written beside the target and then renamed.
-bool WriteExportFile(const std::string& path, const void* data, size_t size) {
-    return ReplaceFileWhole(path, path + ".tmp", {{data, static_cast<uint32_t>(size)}}) == platform::DosOk;
+// The whole file or nothing: written beside the target and then renamed; a
+// file that holds the temporary's name is someone's, and is left alone.
+bool WriteExportFile(const std::string& path, const void* data, size_t size, std::ostream& err) {
+    const std::string temporary = path + ".tmp";
+    bool isDirectory = false;
+    if (platform::DosQueryEntry(temporary, isDirectory)) {
+        err << "tessamir export: " << path << " cannot be written: " << temporary << " is in the way\n";
+        return false;
+    }
+    if (ReplaceFileWhole(path, temporary, {{data, static_cast<uint32_t>(size)}}) != platform::DosOk) {
+        err << "tessamir export: " << path << " could not be written\n";
+        return false;
+    }
+    return true;
 }
 
 // Told before any work, so that a mistyped output path costs nothing.
@@ -118,10 +129,7 @@ LayoutFinding DoubtOnPlace(const std::string& dir, uint16_t number) {
 
 int ExportAnsi(const std::string& path, std::ostream& out, std::ostream& err) {
     const AnsiArt art = MakeAnsiArt(CurMap, SauceDateToday());
-    if (!WriteExportFile(path, art.Bytes.data(), art.Bytes.size())) {
-        err << "tessamir export: " << path << " could not be written\n";
-        return 1;
-    }
+    if (!WriteExportFile(path, art.Bytes.data(), art.Bytes.size(), err)) return 1;
     if (art.ReplacedControls > 0) {
         err << "tessamir export: " << art.ReplacedControls
             << " cells hold a control character that a terminal would act on; they are written as blanks\n";
@@ -152,10 +160,7 @@ int ExportPng(const std::string& path, std::ostream& out, std::ostream& err) {
 
 int ExportHtml(const std::string& path, std::ostream& out, std::ostream& err) {
     const std::string page = MakeMapPage(CurMap);
-    if (!WriteExportFile(path, page.data(), page.size())) {
-        err << "tessamir export: " << path << " could not be written\n";
-        return 1;
-    }
+    if (!WriteExportFile(path, page.data(), page.size(), err)) return 1;
     out << path << ": a web page of the map\n";
     return 0;
 }

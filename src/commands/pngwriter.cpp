@@ -79,6 +79,11 @@ bool WritePng(const std::string& path, const PngLayout& layout, const PngRowSour
     // a failure or an interruption never leaves half a picture under the
     // target's name, nor takes away a file that was there.
     const std::string temporary = path + ".tmp";
+    bool isDirectory = false;
+    if (platform::DosQueryEntry(temporary, isDirectory)) {
+        reason = "cannot be written: " + temporary + " is in the way";
+        return false;
+    }
     Sink sink;
     if (platform::DosCreate(temporary, sink.File) != platform::DosOk) {
         reason = "cannot be created";

@@ -453,8 +453,16 @@ TEST_F(CommandLineTest, ExitCodesAndWhereTheWordsGo) {
         {{"export", "WORLD1", "--atlas", "WORLD1/VMAP.DAT/map.png"}, 1, false,
          "tessamir export: WORLD1/VMAP.DAT/map.png cannot be written: WORLD1/VMAP.DAT is not a directory"},
         {{"export", "WORLD1", "1", "shelf.html"}, 1, false, "tessamir export: shelf.html is a directory"},
+        // A file under the name the export writes through is someone's.
+        {{"export", "WORLD1", "1", "taken.ans"}, 1, false,
+         "tessamir export: taken.ans cannot be written: taken.ans.tmp is in the way"},
+        {{"export", "WORLD1", "--atlas", "taken.png"}, 1, false,
+         "tessamir export: taken.png: cannot be written: taken.png.tmp is in the way"},
     };
     std::filesystem::create_directory(Dir / "shelf.html");
+    const std::vector<uint8_t> someones{'m', 'i', 'n', 'e'};
+    testing_support::WriteFileBytes(Dir / "taken.ans.tmp", someones);
+    testing_support::WriteFileBytes(Dir / "taken.png.tmp", someones);
     for (const Invocation& c : cases) {
         std::string line;
         for (const std::string& arg : c.Args) line += arg + ' ';
@@ -467,6 +475,10 @@ TEST_F(CommandLineTest, ExitCodesAndWhereTheWordsGo) {
     EXPECT_FALSE(Exists("map.ans"));
     EXPECT_FALSE(std::filesystem::exists(Dir / "map.ans"));
     EXPECT_FALSE(std::filesystem::exists(Dir / "nowhere"));
+    EXPECT_EQ(testing_support::ReadFileBytes(Dir / "taken.ans.tmp"), someones);
+    EXPECT_EQ(testing_support::ReadFileBytes(Dir / "taken.png.tmp"), someones);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "taken.ans"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "taken.png"));
 }
 
 }  // namespace
