@@ -2,6 +2,7 @@
 // and of the whole world, and the web page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "commands/export.h"
 #include "commands/mappicture.h"
 #include "commands/png_reader.h"
+#include "platform/cp437.h"
 #include "platform/dosfile.h"
 
 namespace command_tests {
@@ -323,6 +325,41 @@ TEST(AtlasColours, VgaColoursAreExactAndMixesGoToTheNearestLevel) {
     EXPECT_EQ(palette[AtlasColourIndex({0x60, 0x10, 0xE0})], (Rgb{0x55, 0x00, 0xFF}));
     EXPECT_EQ(palette[AtlasColourIndex({0x00, 0x00, 0x00})], (Rgb{0, 0, 0}));
     EXPECT_EQ(AtlasColourIndex({0, 0, 0}), 0) << "an empty place of the grid is black";
+}
+
+// A PSF1 font whose every glyph is rows of `fill`, glyph c standing for code
+// page 437 character c, but for the characters left out of its table.
+std::vector<uint8_t> Psf1Font(uint8_t fill, const std::vector<uint8_t>& leftOut) {
+    std::vector<uint8_t> f = {0x36, 0x04, 0x02, 16};
+    f.insert(f.end(), 256 * 16, fill);
+    for (int c = 0; c < 256; ++c) {
+        if (std::find(leftOut.begin(), leftOut.end(), c) == leftOut.end()) {
+            const char32_t cp = c == 0 ? U' ' : platform::Cp437ToUnicode(static_cast<uint8_t>(c));
+            f.push_back(static_cast<uint8_t>(cp));
+            f.push_back(static_cast<uint8_t>(cp >> 8));
+        }
+        f.push_back(0xFF);
+        f.push_back(0xFF);
+    }
+    return f;
+}
+
+TEST(ConsoleFontFile, GlyphsAPreferredFontLacksComeFromAnotherVgaFontFirst) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessamir_fontorder";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    testing_support::WriteFileBytes(dir / "Uni2-VGA16.psf", Psf1Font(0x11, {1, 0x7F}));
+    testing_support::WriteFileBytes(dir / "Aaa-Fixed16.psf", Psf1Font(0x22, {}));
+    testing_support::WriteFileBytes(dir / "Zzz-VGA16.psf", Psf1Font(0x33, {0x7F}));
+    ConsoleFont font;
+    std::string message;
+    ASSERT_TRUE(FindConsoleFont({dir.string()}, font, message)) << message;
+    EXPECT_EQ(font.Path, (dir / "Uni2-VGA16.psf").string());
+    EXPECT_EQ(font.Glyphs['A'][5], 0x11);
+    EXPECT_EQ(font.Glyphs[1][5], 0x33) << "from the other VGA font";
+    EXPECT_EQ(font.Glyphs[0x7F][5], 0x22) << "from a font of another style only when no VGA font has it";
+    EXPECT_EQ(font.Missing, 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ConsoleFontFile, Psf2FontWithoutTableAndBrokenFiles) {
