@@ -210,8 +210,8 @@ int ExportAtlas(const std::string& dir, const std::string& path, std::ostream& o
         err << "tessamir export: " << path << ": " << reason << '\n';
         return 1;
     }
-    out << path << ": " << atlas.Maps << (atlas.Maps == 1 ? " map" : " maps") << " of grid rows " << atlas.FirstRow << " to " << atlas.LastRow
-        << " and columns " << atlas.FirstColumn << " to " << atlas.LastColumn << ", " << atlas.Width << " x "
+    out << path << ": " << atlas.Maps << (atlas.Maps == 1 ? " map" : " maps") << " of grid rows " << atlas.FirstRow
+        << " to " << atlas.LastRow << " and columns " << atlas.FirstColumn << " to " << atlas.LastColumn << ", " << atlas.Width << " x "
         << atlas.Height << " pixels; scale 1:" << AtlasScale << " (a pixel for two cells side by side, a map "
         << AtlasMapWidth << " x " << AtlasMapHeight << " pixels)\n";
     return 0;
