@@ -37,9 +37,20 @@ void AppendLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
+// Viewers show the title as text: it gets the blanks the cells get, and no
+// zero byte that would end it early.
+std::string SauceTitle(const std::string& name) {
+    std::string title = name;
+    for (char& c : title) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code == 0 || IsActedOn(code)) c = ' ';
+    }
+    return title;
+}
+
 void AppendSauce(std::vector<uint8_t>& out, const MapRecord& map, const std::string& date, uint32_t size) {
     Append(out, "SAUCE00");
-    AppendField(out, map.Name.Get(), 35, ' ');
+    AppendField(out, SauceTitle(map.Name.Get()), 35, ' ');
     AppendField(out, "", 20, ' ');   // author
     AppendField(out, "", 20, ' ');   // group
     AppendField(out, date, 8, ' ');

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <ostream>
 #include <utility>
 
@@ -485,17 +487,31 @@ void PrintNotes(const std::string& shown, const std::vector<RepairNote>& notes, 
 
 bool IsWorldDir(const std::string& dir) { return FileExists(dir + WorldFileName); }
 
-void SearchWorlds(const std::string& dir, const std::string& shown, int depth, std::vector<std::string>& found) {
+// The folder as the file system knows it, however it was reached; empty when
+// that cannot be told.
+std::string RealFolder(const std::string& dir) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(dir, error);
+    return error ? std::string() : real.string();
+}
+
+// A folder reached twice (a link to a folder above it, or two links to one
+// folder) is searched once: a link that loops would otherwise show its worlds
+// again at every level.
+void SearchWorlds(const std::string& dir, const std::string& shown, int depth, std::vector<std::string>& found,
+                  std::set<std::string>& searched) {
     std::vector<platform::DosDirEntry> entries;
+    const std::string real = RealFolder(dir);
+    if (!real.empty() && !searched.insert(real).second) return;
     if (depth > MaxSearchDepth || platform::DosListDirectory(dir, entries) != platform::DosOk) return;
     for (const platform::DosDirEntry& entry : entries) {
         if (!entry.IsDirectory) continue;
         const std::string path = dir + platform::DirSeparator + entry.Name;
         const std::string name = shown.empty() ? entry.Name : shown + platform::DirSeparator + entry.Name;
-        if (IsWorldDir(path + platform::DirSeparator)) {
+        if (!IsWorldDir(path + platform::DirSeparator)) {
+            SearchWorlds(path, name, depth + 1, found, searched);
+        } else if (const std::string world = RealFolder(path); world.empty() || searched.insert(world).second) {
             found.push_back(name);
-        } else {
-            SearchWorlds(path, name, depth + 1, found);
         }
     }
 }
@@ -533,21 +549,29 @@ bool CheckWorld(const std::string& shown, const std::string& dir, bool repair, s
 std::vector<std::string> FindWorlds(const std::string& start) {
     std::vector<std::string> found;
     if (IsWorldDir(start + platform::DirSeparator)) return {start};
-    SearchWorlds(start, start == "." ? std::string() : start, 0, found);
+    std::set<std::string> searched;
+    SearchWorlds(start, start == "." ? std::string() : start, 0, found, searched);
     return found;
 }
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const char* const usage = "usage: tessamir check [--repair] [WORLD-DIR...]\n";
     bool repair = false;
+    bool operandsOnly = false;  // after "--", a folder may be named "-x"
     std::vector<std::string> dirs;
     for (const std::string& arg : args) {
-        if (arg == "--repair") {
-            repair = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            err << "tessamir check: unknown option " << arg << "\nusage: tessamir check [--repair] [WORLD-DIR...]\n";
-            return 2;
-        } else {
+        if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
             dirs.push_back(WithoutTrailingSeparators(arg));
+        } else if (arg == "--") {
+            operandsOnly = true;
+        } else if (arg == "--repair") {
+            repair = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out << usage;
+            return 0;
+        } else {
+            err << "tessamir check: unknown option " << arg << '\n' << usage;
+            return 2;
         }
     }
     if (repair && dirs.size() != 1) {
@@ -565,7 +589,8 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     for (const std::string& dir : dirs) {
         bool isDirectory = false;
         if (!platform::DosQueryEntry(dir, isDirectory) || !isDirectory) {
-            err << "tessamir check: " << dir << ": no such directory\n";
+            err << "tessamir check: " << dir
+                << (platform::DosQueryEntry(dir, isDirectory) ? ": not a directory\n" : ": no such directory\n");
             sound = false;
             continue;
         }

@@ -160,11 +160,17 @@ std::vector<std::string> FontCandidates(const std::vector<std::string>& folders)
         for (const char* name : PreferredFonts) candidates.push_back(folder + "/" + name);
         std::vector<platform::DosDirEntry> entries;
         if (platform::DosListDirectory(folder, entries) != platform::DosOk) continue;
+        // Glyphs the preferred fonts lack come first from the other fonts of
+        // the VGA's own shapes, so that a picture does not mix in letters of
+        // another style where a VGA font has them.
+        std::vector<std::string> vgaShaped, others;
         for (const auto& entry : entries) {
-            if (!entry.IsDirectory && entry.Name.find("16.psf") != std::string::npos) {
-                candidates.push_back(folder + "/" + entry.Name);
-            }
+            if (entry.IsDirectory || entry.Name.find("16.psf") == std::string::npos) continue;
+            const bool vga = entry.Name.find("-VGA16.psf") != std::string::npos;
+            (vga ? vgaShaped : others).push_back(folder + "/" + entry.Name);
         }
+        candidates.insert(candidates.end(), vgaShaped.begin(), vgaShaped.end());
+        candidates.insert(candidates.end(), others.begin(), others.end());
     }
     return candidates;
 }

@@ -10,6 +10,7 @@
 #include "commands/pngwriter.h"
 #include "commands/worldread.h"
 #include "mapstore/mapfile.h"
+#include "mapstore/maplayout.h"
 #include "platform/dosfile.h"
 #include "shell/safefile.h"
 #include "toolkit/text.h"
@@ -48,9 +49,39 @@ bool ParseMapNumber(const std::string& text, uint16_t& number) {
     return true;
 }
 
-// The whole file or nothing: written beside the target and then renamed.
-bool WriteExportFile(const std::string& path, const void* data, size_t size) {
-    return ReplaceFileWhole(path, path + ".tmp", {{data, static_cast<uint32_t>(size)}}) == platform::DosOk;
+// The whole file or nothing: written beside the target and then renamed; a
+// file that holds the temporary's name is someone's, and is left alone.
+bool WriteExportFile(const std::string& path, const void* data, size_t size, std::ostream& err) {
+    const std::string temporary = path + ".tmp";
+    bool isDirectory = false;
+    if (platform::DosQueryEntry(temporary, isDirectory)) {
+        err << "tessamir export: " << path << " cannot be written: " << temporary << " is in the way\n";
+        return false;
+    }
+    if (ReplaceFileWhole(path, temporary, {{data, static_cast<uint32_t>(size)}}) != platform::DosOk) {
+        err << "tessamir export: " << path << " could not be written\n";
+        return false;
+    }
+    return true;
+}
+
+// Told before any work, so that a mistyped output path costs nothing.
+bool CanWriteTo(const std::string& path, std::ostream& err) {
+    bool isDirectory = false;
+    if (platform::DosQueryEntry(path, isDirectory) && isDirectory) {
+        err << "tessamir export: " << path << " is a directory\n";
+        return false;
+    }
+    const size_t slash = path.rfind(platform::DirSeparator);
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string folder = path.substr(0, slash);
+    const bool exists = platform::DosQueryEntry(folder, isDirectory);
+    if (!exists || !isDirectory) {
+        err << "tessamir export: " << path << " cannot be written: " << folder
+            << (exists ? " is not a directory\n" : ": no such directory\n");
+        return false;
+    }
+    return true;
 }
 
 bool OpenWorld(const std::string& dir, std::ostream& err) {
@@ -68,12 +99,37 @@ bool OpenWorld(const std::string& dir, std::ostream& err) {
     return true;
 }
 
+// The fault that makes the bytes at the map's place doubtful as its own: an
+// entry outside the file, a record cut short, another map's claim on them, or
+// its own record running into the map behind it. Fault None when they are its.
+LayoutFinding DoubtOnPlace(const std::string& dir, uint16_t number) {
+    platform::DosFile map;
+    uint32_t size = 0;
+    if (platform::DosOpen(dir + "VMAP.DAT", platform::OpenMode::ReadOnly, map) != platform::DosOk ||
+        platform::DosFileSize(map, size) != platform::DosOk) {
+        if (map.IsOpen()) platform::DosClose(map);
+        return LayoutFinding{LayoutFault::Unreadable, number, 0, 0, 0};
+    }
+    const MapLayout layout = CheckMapLayout(MapIndex, map, size, LayoutDepth::Offsets);
+    MapPlace place;
+    LayoutFinding doubt;
+    if (!layout.PlaceOf(number, place)) {
+        doubt = LayoutFinding{LayoutFault::OutsideFile, number, 0, 0, 0};
+    } else if (place.Room < MapRecordBytes) {
+        const LayoutFault fault = !place.LastInFile ? LayoutFault::Overlap
+                                  : place.Room == 0 ? LayoutFault::RecordMissing
+                                                    : LayoutFault::RecordCut;
+        doubt = LayoutFinding{fault, number, place.Offset, 0, 0};
+    } else {
+        doubt = layout.ClaimOn(map, place);
+    }
+    platform::DosClose(map);
+    return doubt;
+}
+
 int ExportAnsi(const std::string& path, std::ostream& out, std::ostream& err) {
     const AnsiArt art = MakeAnsiArt(CurMap, SauceDateToday());
-    if (!WriteExportFile(path, art.Bytes.data(), art.Bytes.size())) {
-        err << "tessamir export: " << path << " could not be written\n";
-        return 1;
-    }
+    if (!WriteExportFile(path, art.Bytes.data(), art.Bytes.size(), err)) return 1;
     if (art.ReplacedControls > 0) {
         err << "tessamir export: " << art.ReplacedControls
             << " cells hold a control character that a terminal would act on; they are written as blanks\n";
@@ -104,10 +160,7 @@ int ExportPng(const std::string& path, std::ostream& out, std::ostream& err) {
 
 int ExportHtml(const std::string& path, std::ostream& out, std::ostream& err) {
     const std::string page = MakeMapPage(CurMap);
-    if (!WriteExportFile(path, page.data(), page.size())) {
-        err << "tessamir export: " << path << " could not be written\n";
-        return 1;
-    }
+    if (!WriteExportFile(path, page.data(), page.size(), err)) return 1;
     out << path << ": a web page of the map\n";
     return 0;
 }
@@ -122,10 +175,16 @@ int ExportMap(const std::string& dir, const std::string& numberText, const std::
             << ExportUsage;
         return 2;
     }
-    if (!OpenWorld(dir, err)) return 1;
+    if (!CanWriteTo(path, err) || !OpenWorld(dir, err)) return 1;
     MapIndexEntry entry;
     if (!FindMapEntry(number, entry)) {
         err << "tessamir export: the world has no map " << number << '\n';
+        return 1;
+    }
+    const LayoutFinding doubt = DoubtOnPlace(dir, number);
+    if (doubt.Fault != LayoutFault::None) {
+        err << "tessamir export: map " << number << " is not exported: " << DescribeLayoutFault(doubt)
+            << " (tessamir check tells more)\n";
         return 1;
     }
     if (!ReadMap(number)) {
@@ -144,15 +203,15 @@ int ExportAtlas(const std::string& dir, const std::string& path, std::ostream& o
         err << "tessamir export: the atlas is a PNG picture: the file must end in .png\n" << ExportUsage;
         return 2;
     }
-    if (!OpenWorld(dir, err)) return 1;
+    if (!CanWriteTo(path, err) || !OpenWorld(dir, err)) return 1;
     AtlasResult atlas;
     std::string reason;
     if (!WriteAtlas(dir + "VMAP.DAT", MapIndex, path, atlas, reason)) {
         err << "tessamir export: " << path << ": " << reason << '\n';
         return 1;
     }
-    out << path << ": " << atlas.Maps << " maps of grid rows " << atlas.FirstRow << " to " << atlas.LastRow
-        << " and columns " << atlas.FirstColumn << " to " << atlas.LastColumn << ", " << atlas.Width << " x "
+    out << path << ": " << atlas.Maps << (atlas.Maps == 1 ? " map" : " maps") << " of grid rows " << atlas.FirstRow
+        << " to " << atlas.LastRow << " and columns " << atlas.FirstColumn << " to " << atlas.LastColumn << ", " << atlas.Width << " x "
         << atlas.Height << " pixels; scale 1:" << AtlasScale << " (a pixel for two cells side by side, a map "
         << AtlasMapWidth << " x " << AtlasMapHeight << " pixels)\n";
     return 0;
@@ -162,23 +221,68 @@ int ExportAtlas(const std::string& dir, const std::string& path, std::ostream& o
 
 void SetFontFolders(const std::vector<std::string>& folders) { FontFolders = folders; }
 
-int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 3) {
-        err << ExportUsage;
-        return 2;
+namespace {
+
+struct ExportArgs {
+    bool Atlas = false;
+    bool Help = false;
+    std::string Unknown;               // the first option not known
+    std::vector<std::string> Operands;
+};
+
+// Options may stand anywhere before a "--"; everything after it is an operand,
+// so that a folder or file whose name starts with '-' can still be named.
+ExportArgs SplitExportArgs(const std::vector<std::string>& args) {
+    ExportArgs split;
+    bool operandsOnly = false;
+    for (const std::string& arg : args) {
+        const bool negativeNumber = arg.size() >= 2 && arg[1] >= '0' && arg[1] <= '9';
+        if (operandsOnly || arg.size() < 2 || arg[0] != '-' || negativeNumber) {
+            split.Operands.push_back(arg);
+        } else if (arg == "--") {
+            operandsOnly = true;
+        } else if (arg == "--atlas") {
+            split.Atlas = true;
+        } else if (arg == "--help" || arg == "-h") {
+            split.Help = true;
+        } else if (split.Unknown.empty()) {
+            split.Unknown = arg;
+        }
     }
-    std::string dir = args[0];
+    return split;
+}
+
+// Refuses a folder that is not there, or a file that is something else.
+bool IsWorldFolder(std::string& dir, std::ostream& err) {
     while (dir.size() > 1 && dir.back() == platform::DirSeparator) dir.pop_back();
     bool isDirectory = false;
     if (!platform::DosQueryEntry(dir, isDirectory) || !isDirectory) {
-        err << "tessamir export: " << dir << ": no such directory\n";
-        return 1;
+        err << "tessamir export: " << dir
+            << (platform::DosQueryEntry(dir, isDirectory) ? ": not a directory\n" : ": no such directory\n");
+        return false;
     }
     dir += platform::DirSeparator;
-    if (args[1] == "--atlas") return ExportAtlas(dir, args[2], out, err);
-    if (args[1].starts_with("-")) {
-        err << "tessamir export: unknown option " << args[1] << '\n' << ExportUsage;
+    return true;
+}
+
+}  // namespace
+
+int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ExportArgs split = SplitExportArgs(args);
+    if (split.Help) {
+        out << ExportUsage;
+        return 0;
+    }
+    if (!split.Unknown.empty()) {
+        err << "tessamir export: unknown option " << split.Unknown << '\n' << ExportUsage;
         return 2;
     }
-    return ExportMap(dir, args[1], args[2], out, err);
+    if (split.Operands.size() != (split.Atlas ? 2u : 3u)) {
+        err << ExportUsage;
+        return 2;
+    }
+    std::string dir = split.Operands[0];
+    if (!IsWorldFolder(dir, err)) return 1;
+    if (split.Atlas) return ExportAtlas(dir, split.Operands[1], out, err);
+    return ExportMap(dir, split.Operands[1], split.Operands[2], out, err);
 }

@@ -79,16 +79,8 @@ bool EncodeDeflated(png_structp png, png_infop info, const PngLayout& layout, co
 
 using Encoder = std::function<bool(png_structp, png_infop, const png_color*)>;
 
-bool WriteThrough(const std::string& path, const PngLayout& layout, const Encoder& encode, std::string& reason) {
-    if (layout.Palette.size() > 256) {
-        reason = "has too many colours for a palette";
-        return false;
-    }
-    Sink sink;
-    if (platform::DosCreate(path, sink.File) != platform::DosOk) {
-        reason = "cannot be created";
-        return false;
-    }
+// Encodes into the file; false when any step of it failed.
+bool EncodeInto(Sink& sink, const PngLayout& layout, const Encoder& encode) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     bool written = false;
@@ -101,11 +93,37 @@ bool WriteThrough(const std::string& path, const PngLayout& layout, const Encode
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (written) written = platform::DosFlush(sink.File) == platform::DosOk;
     if (platform::DosClose(sink.File) != platform::DosOk) written = false;
+    return written;
+}
+
+// The picture is written beside the target and only then put in its place:
+// a failure or an interruption never leaves half a picture under the
+// target's name, nor takes away a file that was there.
+bool WriteThrough(const std::string& path, const PngLayout& layout, const Encoder& encode, std::string& reason) {
+    if (layout.Palette.size() > 256) {
+        reason = "has too many colours for a palette";
+        return false;
+    }
+    const std::string temporary = path + ".tmp";
+    bool isDirectory = false;
+    if (platform::DosQueryEntry(temporary, isDirectory)) {
+        reason = "cannot be written: " + temporary + " is in the way";
+        return false;
+    }
+    Sink sink;
+    if (platform::DosCreate(temporary, sink.File) != platform::DosOk) {
+        reason = "cannot be created";
+        return false;
+    }
+    bool written = EncodeInto(sink, layout, encode);
+    if (written) written = platform::DosRename(temporary, path) == platform::DosOk;
     if (!written) {
         reason = "could not be written whole";
-        platform::DosDelete(path);
+        platform::DosDelete(temporary);
+        return false;
     }
-    return written;
+    platform::DosFlushDirectoryOf(path);
+    return true;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "commands/repair.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -108,6 +109,24 @@ bool ListsANumberTwice(const std::list<MapIndexEntry>& index) {
     return false;
 }
 
+bool OnlyLooseBytes(const MapLayout& layout) {
+    const std::vector<LayoutFinding>& faults = layout.Faults();
+    return !faults.empty() && std::all_of(faults.begin(), faults.end(), [](const LayoutFinding& f) {
+        return f.Fault == LayoutFault::LooseBytes;
+    });
+}
+
+// An index whose every map is whole in its own place, with bytes between that
+// no map claims, is not shown wrong by them: moving its entries to where a walk
+// from the start puts records is a guess unless the walk accounts for every
+// byte of the file.
+bool MovesWholeMapsOnAGuess(const std::list<MapIndexEntry>& index, const std::list<MapIndexEntry>& rebuilt,
+                            MapFileReader& file) {
+    if (CountChanged(index, rebuilt) == 0) return false;
+    return OnlyLooseBytes(CheckMapLayout(index, file, LayoutDepth::Filled)) &&
+           !CheckMapLayout(rebuilt, file, LayoutDepth::Filled).Fits();
+}
+
 void RepairIndex(const std::string& dir, RepairResult& result) {
     if (!FileExists(dir + WorldFileName)) return;
     const StoredWorld world = ReadStoredWorld(dir + WorldFileName);
@@ -128,6 +147,12 @@ void RepairIndex(const std::string& dir, RepairResult& result) {
     std::string reason;
     if (!RebuildMapIndex(world.Index, file, rebuilt, reason)) {
         result.LeftAlone.push_back({WorldFileName, "the index cannot be rebuilt without a guess: " + reason});
+        return;
+    }
+    if (MovesWholeMapsOnAGuess(world.Index, rebuilt, file)) {
+        result.LeftAlone.push_back({WorldFileName,
+                                    "the index cannot be rebuilt without a guess: every map it lists is whole where it "
+                                    "begins, and the records walked from the start leave bytes over too"});
         return;
     }
     if (!reason.empty()) result.LeftAlone.push_back({"VMAP.DAT", reason});

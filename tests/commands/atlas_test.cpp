@@ -191,11 +191,18 @@ TEST_F(AtlasTest, AFailedWriteAnywhereIsReportedAndLeavesNoFile) {
     const int operations = platform::MutatingFileOperations();
     platform::DisarmFileFault();
     ASSERT_GT(operations, 10) << "the create, the writes and the flush";
+    const std::vector<uint8_t> whole = testing_support::ReadFileBytes(Png());
     for (int failing = 1; failing <= operations; ++failing) {
         std::filesystem::remove(Png());
         platform::ArmFileFault(platform::FileFaultKind::Fail, failing);
-        EXPECT_FALSE(Write(4)) << "operation " << failing;
+        const bool written = Write(4);
         platform::DisarmFileFault();
+        if (written) {
+            // Only the flush of the folder comes after the picture is in place.
+            EXPECT_EQ(failing, operations);
+            EXPECT_EQ(testing_support::ReadFileBytes(Png()), whole) << "operation " << failing;
+            continue;
+        }
         EXPECT_EQ(reason, failing == 1 ? "cannot be created" : "could not be written whole") << failing;
         EXPECT_FALSE(std::filesystem::exists(Png())) << "operation " << failing;
     }

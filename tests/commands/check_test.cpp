@@ -74,6 +74,18 @@ const Damage Damages[] = {
      {"WORLD1/VWORLD.DAT: put right: the map index rebuilt from the records VMAP.DAT holds: 1 entry moved; the old "
       "file kept as VWORLD.R01"},
      0},
+    {"BytesBetweenTwoWholeMaps",
+     [](CommandWorld& w) {
+         std::vector<uint8_t> map = w.Bytes("VMAP.DAT");
+         map.insert(map.begin() + 16132, 10, 0xEE);
+         w.Write("VMAP.DAT", map);
+         w.Patch32("VWORLD.DAT", 3226 + 14 + 2, 16132 + 10);
+     },
+     {"WORLD1/VMAP.DAT: offset 16132: 10 bytes belong to no map of the index"},
+     {"WORLD1/VWORLD.DAT: not put right: the index cannot be rebuilt without a guess: every map it lists is whole "
+      "where it begins, and the records walked from the start leave bytes over too",
+      "WORLD1/VMAP.DAT: offset 16132: 10 bytes belong to no map of the index (left as it is)"},
+     1},
     {"TwoEntriesForOneMap",
      [](CommandWorld& w) {
          std::vector<uint8_t> world = w.Bytes("VWORLD.DAT");
@@ -405,6 +417,15 @@ TEST_F(CommandLineTest, CheckWithoutArgumentsChecksEveryWorldBelowTheCurrentDire
     EXPECT_EQ(out.str(), "more/WORLD2: no problems found\n");
 }
 
+TEST_F(CommandLineTest, AWorldReachedByALinkThatLoopsOrTwiceIsCheckedOnce) {
+    std::filesystem::create_directories(Dir / "more");
+    std::filesystem::create_directory_symlink("..", Dir / "more" / "up");
+    std::filesystem::create_directory_symlink("../WORLD1", Dir / "more" / "same");
+    EXPECT_EQ(Run({"check"}), 0);
+    EXPECT_EQ(out.str(), "WORLD1: no problems found\n");
+    EXPECT_EQ(err.str(), "");
+}
+
 struct Invocation {
     std::vector<std::string> Args;
     int Code;
@@ -428,15 +449,50 @@ TEST_F(CommandLineTest, ExitCodesAndWhereTheWordsGo) {
         {{"export", "WORLD1", "9", "map.ans"}, 1, false, "tessamir export: the world has no map 9"},
         {{"export", "WORLD1", "--atlas", "map.ans"}, 2, false, "tessamir export: the atlas is a PNG picture"},
         {{"export", "nowhere", "1", "map.ans"}, 1, false, "tessamir export: nowhere: no such directory"},
+        // Options anywhere before "--", operands after it.
+        {{"check", "--", "WORLD1"}, 0, true, "WORLD1: no problems found\n"},
+        {{"check", "WORLD1", "--repair"}, 0, true, "WORLD1: no problems found, 0 left\n"},
+        {{"check", "--", "--repair"}, 1, false, "tessamir check: --repair: no such directory"},
+        {{"check", "--help"}, 0, true, "usage: tessamir check [--repair] [WORLD-DIR...]"},
+        {{"export", "-h"}, 0, true, "usage: tessamir export"},
+        {{"export", "--", "WORLD1", "1", "one.ans"}, 0, true, "one.ans: ANSI art"},
+        {{"export", "--atlas", "WORLD1", "world.png"}, 0, true, "world.png: 3 maps"},
+        {{"export", "WORLD1", "-1", "map.ans"}, 2, false, "tessamir export: a map number is 1 to 14400"},
+        {{"export", "WORLD1", "1", "--fast", "map.ans"}, 2, false, "tessamir export: unknown option --fast"},
+        // A file where a folder belongs, and output paths that cannot be.
+        {{"check", "WORLD1/VWORLD.DAT"}, 1, false, "tessamir check: WORLD1/VWORLD.DAT: not a directory"},
+        {{"export", "WORLD1/VMAP.DAT", "1", "map.ans"}, 1, false, "tessamir export: WORLD1/VMAP.DAT: not a directory"},
+        {{"export", "WORLD1", "1", "nowhere/map.ans"}, 1, false,
+         "tessamir export: nowhere/map.ans cannot be written: nowhere: no such directory"},
+        {{"export", "WORLD1", "--atlas", "WORLD1/VMAP.DAT/map.png"}, 1, false,
+         "tessamir export: WORLD1/VMAP.DAT/map.png cannot be written: WORLD1/VMAP.DAT is not a directory"},
+        {{"export", "WORLD1", "1", "shelf.html"}, 1, false, "tessamir export: shelf.html is a directory"},
+        // A file under the name the export writes through is someone's.
+        {{"export", "WORLD1", "1", "taken.ans"}, 1, false,
+         "tessamir export: taken.ans cannot be written: taken.ans.tmp is in the way"},
+        {{"export", "WORLD1", "--atlas", "taken.png"}, 1, false,
+         "tessamir export: taken.png: cannot be written: taken.png.tmp is in the way"},
     };
+    std::filesystem::create_directory(Dir / "shelf.html");
+    const std::vector<uint8_t> someones{'m', 'i', 'n', 'e'};
+    testing_support::WriteFileBytes(Dir / "taken.ans.tmp", someones);
+    testing_support::WriteFileBytes(Dir / "taken.png.tmp", someones);
     for (const Invocation& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.Args) line += arg + ' ';
         const int code = Run(c.Args);
-        EXPECT_EQ(code, c.Code) << c.Args.back();
+        EXPECT_EQ(code, c.Code) << line;
         const std::string said = c.ToOut ? out.str() : err.str();
-        EXPECT_EQ(said.rfind(c.Starts, 0), 0u) << c.Args.back() << ": " << said;
-        EXPECT_EQ(c.ToOut ? err.str() : out.str(), "") << c.Args.back();
+        EXPECT_EQ(said.rfind(c.Starts, 0), 0u) << line << ": " << said;
+        EXPECT_EQ(c.ToOut ? err.str() : out.str(), "") << line;
     }
     EXPECT_FALSE(Exists("map.ans"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "map.ans"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "nowhere"));
+    EXPECT_EQ(testing_support::ReadFileBytes(Dir / "taken.ans.tmp"), someones);
+    EXPECT_EQ(testing_support::ReadFileBytes(Dir / "taken.png.tmp"), someones);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "taken.ans"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "taken.png"));
 }
 
 }  // namespace

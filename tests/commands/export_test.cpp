@@ -2,7 +2,9 @@
 // and of the whole world, and the web page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include "commands/export.h"
 #include "commands/mappicture.h"
 #include "commands/png_reader.h"
+#include "platform/cp437.h"
+#include "platform/dosfile.h"
 
 namespace command_tests {
 namespace {
@@ -63,6 +67,87 @@ TEST(AnsiArt, CellsAsCodePageBytesWithColourSequences) {
     EXPECT_EQ(art.ReplacedControls, 1u);
 }
 
+// What a viewer of ANSI art shows: the cells an 80-column screen holds after
+// the bytes, with SGR 0, 1, 5, 30-37 and 40-47, carriage return, line feed and
+// the wrap at the right edge. Cells never written stay blank on black.
+struct ShownCell {
+    uint8_t Char = ' ', Attr = 0x07;
+};
+
+std::vector<std::vector<ShownCell>> ShowAnsi(const std::vector<uint8_t>& bytes, size_t end) {
+    constexpr uint8_t Vga[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI colour number -> VGA
+    std::vector<std::vector<ShownCell>> screen(20, std::vector<ShownCell>(80));
+    size_t x = 0, y = 0;
+    bool wrapPending = false;
+    uint8_t attr = 0x07;
+    for (size_t i = 0; i < end; ++i) {
+        const uint8_t b = bytes[i];
+        if (b == 0x1B) {
+            EXPECT_EQ(bytes[i + 1], '[');
+            size_t j = i + 2;
+            std::vector<int> params{0};
+            for (; bytes[j] != 'm'; ++j) {
+                if (bytes[j] == ';') params.push_back(0);
+                else params.back() = params.back() * 10 + (bytes[j] - '0');
+            }
+            for (const int p : params) {
+                if (p == 0) attr = 0x07;
+                else if (p == 1) attr |= 0x08;
+                else if (p == 5) attr |= 0x80;
+                else if (p >= 30 && p <= 37) attr = uint8_t((attr & 0xF8) | Vga[p - 30]);
+                else if (p >= 40 && p <= 47) attr = uint8_t((attr & 0x8F) | Vga[p - 40] << 4);
+                else ADD_FAILURE() << "parameter " << p;
+            }
+            i = j;
+        } else if (b == '\r') {
+            x = 0;
+            wrapPending = false;
+        } else if (b == '\n') {
+            ++y;
+            wrapPending = false;
+        } else {
+            if (wrapPending) x = 0, ++y, wrapPending = false;
+            if (y >= 20) {
+                ADD_FAILURE() << "a character below row 20";
+                return screen;
+            }
+            screen[y][x] = ShownCell{b, attr};
+            if (++x == 80) x = 79, wrapPending = true;
+        }
+    }
+    return screen;
+}
+
+TEST(AnsiArt, AViewerShowsEveryCellInItsColours) {
+    MapRecord map;
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+    const uint8_t chars[] = {0, ' ', 255, 'A', 219, 1, 0x7F, 0x1B, 0x0A};
+    for (int column = 0; column < 80; ++column)
+        for (int row = 0; row < 20; ++row) {
+            const uint8_t pick = next();
+            const auto attr = uint8_t(column * 20 + row);  // every attribute, some more than once
+            map.Cells[column][row] = MapCell{pick < 128 ? chars[pick % 9] : next(), attr, 0, 0, 0};
+        }
+    for (int column = 40; column < 80; ++column) map.Cells[column][7] = MapCell{' ', 0x0E, 0, 0, 0};  // trimmed
+    const std::vector<uint8_t> b = MakeAnsiArt(map, "20261225").Bytes;
+    const auto shown = ShowAnsi(b, b.size() - 1 - SauceBytes);
+    const auto blank = [](uint8_t c) { return c == 0 || c == ' ' || c == 255; };
+    const auto actedOn = [](uint8_t c) { return c == 7 || c == 8 || c == 9 || c == 10 || c == 13 || c == 26 || c == 27; };
+    for (int column = 0; column < 80; ++column)
+        for (int row = 0; row < 20; ++row) {
+            const MapCell& cell = map.Cells[column][row];
+            const ShownCell& seen = shown[size_t(row)][size_t(column)];
+            const uint8_t c = actedOn(cell.Char) ? uint8_t{' '} : cell.Char;
+            if (blank(c) && blank(seen.Char)) {
+                EXPECT_EQ(seen.Attr & 0x70, cell.Attr & 0x70) << column + 1 << "," << row + 1;
+            } else {
+                EXPECT_EQ(seen.Char, c) << column + 1 << "," << row + 1;
+                EXPECT_EQ(seen.Attr, cell.Attr) << column + 1 << "," << row + 1;
+            }
+        }
+}
+
 TEST(AnsiArt, ColourSequencesForEveryKindOfAttribute) {
     const struct {
         uint8_t Attr;
@@ -92,6 +177,24 @@ TEST(AnsiArt, SauceRecordNamesTheMapItsSizeAndFont) {
     EXPECT_EQ(b[s + 105] & 1, 0) << "attribute bit 7 blinks";
     EXPECT_EQ((b[s + 105] >> 1) & 3, 1) << "8-pixel letters";
     EXPECT_EQ(Text(b, s + 106, 22), std::string("IBM VGA") + std::string(15, '\0'));
+}
+
+TEST(AnsiArt, SauceTitleHoldsNothingAViewerWouldActOnOrStopAt) {
+    const struct {
+        std::string Name, Title;
+    } cases[] = {
+        {std::string("Ab\0\x1b[2J", 7), "Ab  [2J"},
+        {"bell\x07tab\x09", "bell tab "},
+        {"\r\nend\x1a", "  end "},
+        {"\x01\x7f\xdb faces", "\x01\x7f\xdb faces"},  // glyphs, shown as they are
+        {std::string(20, 'Q'), std::string(20, 'Q')},
+    };
+    for (const auto& c : cases) {
+        MapRecord map = SmallMap();
+        map.Name.Set(c.Name);
+        const std::vector<uint8_t> b = MakeAnsiArt(map, "20261225").Bytes;
+        EXPECT_EQ(Text(b, b.size() - SauceBytes + 7, 35), c.Title + std::string(35 - c.Title.size(), ' ')) << c.Name;
+    }
 }
 
 TEST(AnsiArt, TodaysDateInSauceForm) {
@@ -137,6 +240,51 @@ TEST_F(ExportTest, AnsiFileHoldsTheMapAsStored) {
     EXPECT_NE(err.str().find("1 cells hold a control character"), std::string::npos);
 }
 
+// A map whose bytes may be another map's is not exported as if they were its.
+TEST_F(ExportTest, AMapWhosePlaceIsInDoubtIsNotExported) {
+    const struct {
+        const char* Name;
+        std::function<void(CommandWorld&)> Damage;
+        const char* Map;
+        const char* Said;  // empty: exported
+    } cases[] = {
+        {"second map begins inside the first", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(1), 8000); },
+         "1", "tessamir export: map 1 is not exported: Map 1 runs into the map behind it in VMAP.DAT."},
+        {"second map begins inside the first", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(1), 8000); },
+         "2", "tessamir export: map 2 is not exported: Map 1 runs into the map behind it in VMAP.DAT."},
+        {"second map begins inside the first", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(1), 8000); },
+         "3", ""},
+        {"two maps on one record", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(2), 8089); },
+         "3", "tessamir export: map 3 is not exported: Map 2 and Map 3 share one record."},
+        {"an entry past the end", [](CommandWorld& w) { w.Patch32("VWORLD.DAT", EntryOffsetField(1), 999999); },
+         "2", "tessamir export: map 2 is not exported: Map 2 lies outside VMAP.DAT."},
+        {"the map file cut short",
+         [](CommandWorld& w) {
+             std::vector<uint8_t> map = w.Bytes("VMAP.DAT");
+             map.resize(20000);
+             w.Write("VMAP.DAT", map);
+         },
+         "3", "tessamir export: map 3 is not exported: Map 3: VMAP.DAT ends inside its record."},
+    };
+    const std::vector<uint8_t> world = Bytes("VWORLD.DAT"), maps = Bytes("VMAP.DAT");
+    for (const auto& c : cases) {
+        Write("VWORLD.DAT", world);
+        Write("VMAP.DAT", maps);
+        c.Damage(*this);
+        std::filesystem::remove(Dir / "map.ans");
+        const int code = Run({"export", "WORLD1", c.Map, "map.ans"});
+        const std::string where = std::string(c.Name) + ", map " + c.Map;
+        if (*c.Said == '\0') {
+            EXPECT_EQ(code, 0) << where << ": " << err.str();
+            EXPECT_TRUE(std::filesystem::exists(Dir / "map.ans")) << where;
+        } else {
+            EXPECT_EQ(code, 1) << where;
+            EXPECT_EQ(err.str().rfind(c.Said, 0), 0u) << where << ": " << err.str();
+            EXPECT_FALSE(std::filesystem::exists(Dir / "map.ans")) << where;
+        }
+    }
+}
+
 TEST_F(ExportTest, PngOfAMapIsDrawnInTheVgaPalette) {
     if (!HaveFont()) GTEST_SKIP() << "no console font installed (package " << FontPackage << ")";
     PaintMapTwo();
@@ -177,6 +325,41 @@ TEST(AtlasColours, VgaColoursAreExactAndMixesGoToTheNearestLevel) {
     EXPECT_EQ(palette[AtlasColourIndex({0x60, 0x10, 0xE0})], (Rgb{0x55, 0x00, 0xFF}));
     EXPECT_EQ(palette[AtlasColourIndex({0x00, 0x00, 0x00})], (Rgb{0, 0, 0}));
     EXPECT_EQ(AtlasColourIndex({0, 0, 0}), 0) << "an empty place of the grid is black";
+}
+
+// A PSF1 font whose every glyph is rows of `fill`, glyph c standing for code
+// page 437 character c, but for the characters left out of its table.
+std::vector<uint8_t> Psf1Font(uint8_t fill, const std::vector<uint8_t>& leftOut) {
+    std::vector<uint8_t> f = {0x36, 0x04, 0x02, 16};
+    f.insert(f.end(), 256 * 16, fill);
+    for (int c = 0; c < 256; ++c) {
+        if (std::find(leftOut.begin(), leftOut.end(), c) == leftOut.end()) {
+            const char32_t cp = c == 0 ? U' ' : platform::Cp437ToUnicode(static_cast<uint8_t>(c));
+            f.push_back(static_cast<uint8_t>(cp));
+            f.push_back(static_cast<uint8_t>(cp >> 8));
+        }
+        f.push_back(0xFF);
+        f.push_back(0xFF);
+    }
+    return f;
+}
+
+TEST(ConsoleFontFile, GlyphsAPreferredFontLacksComeFromAnotherVgaFontFirst) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessamir_fontorder";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    testing_support::WriteFileBytes(dir / "Uni2-VGA16.psf", Psf1Font(0x11, {1, 0x7F}));
+    testing_support::WriteFileBytes(dir / "Aaa-Fixed16.psf", Psf1Font(0x22, {}));
+    testing_support::WriteFileBytes(dir / "Zzz-VGA16.psf", Psf1Font(0x33, {0x7F}));
+    ConsoleFont font;
+    std::string message;
+    ASSERT_TRUE(FindConsoleFont({dir.string()}, font, message)) << message;
+    EXPECT_EQ(font.Path, (dir / "Uni2-VGA16.psf").string());
+    EXPECT_EQ(font.Glyphs['A'][5], 0x11);
+    EXPECT_EQ(font.Glyphs[1][5], 0x33) << "from the other VGA font";
+    EXPECT_EQ(font.Glyphs[0x7F][5], 0x22) << "from a font of another style only when no VGA font has it";
+    EXPECT_EQ(font.Missing, 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ConsoleFontFile, Psf2FontWithoutTableAndBrokenFiles) {
@@ -239,6 +422,64 @@ TEST_F(ExportTest, AtlasShowsEveryMapInItsPlaceWithAGridBetween) {
     EXPECT_EQ(mix, AtlasPalette()[AtlasColourIndex(far)]);
     EXPECT_GT(mix.B, mix.R);
     EXPECT_NE(mix, (Rgb{0x00, 0x00, 0xAA}));
+}
+
+// A write that fails, or a run that dies, at any step of an export leaves the
+// file that was there before or the whole new one; never half of one, and a
+// failed run leaves nothing of its own beside it.
+TEST_F(ExportTest, AnExportCutShortAtAnyStepLeavesTheOldFileOrTheWholeNewOne) {
+    PaintMapTwo();
+    struct Target {
+        std::vector<std::string> Args;
+        bool NeedsFont;
+    };
+    const Target targets[] = {
+        {{"export", "WORLD1", "2", "out.ans"}, false},
+        {{"export", "WORLD1", "2", "out.html"}, false},
+        {{"export", "WORLD1", "--atlas", "out.png"}, false},
+        {{"export", "WORLD1", "2", "out.png"}, true},
+    };
+    const std::vector<uint8_t> old{'o', 'l', 'd'};
+    for (const Target& t : targets) {
+        if (t.NeedsFont && !HaveFont()) continue;
+        const std::filesystem::path file = Dir / t.Args.back();
+        ASSERT_EQ(Run(t.Args), 0) << err.str();
+        const std::vector<uint8_t> whole = testing_support::ReadFileBytes(file);
+        platform::ArmFileFault(platform::FileFaultKind::Fail, 1 << 30);
+        ASSERT_EQ(Run(t.Args), 0);
+        const int steps = platform::MutatingFileOperations();
+        platform::DisarmFileFault();
+        for (const platform::FileFaultKind kind : {platform::FileFaultKind::Fail, platform::FileFaultKind::Stop}) {
+            for (int step = 1; step <= steps; ++step) {
+                testing_support::WriteFileBytes(file, old);
+                std::filesystem::remove(file.string() + ".tmp");
+                platform::ArmFileFault(kind, step);
+                const int code = Run(t.Args);
+                platform::DisarmFileFault();
+                const std::vector<uint8_t> now = testing_support::ReadFileBytes(file);
+                const std::string where = t.Args.back() + " cut at step " + std::to_string(step);
+                if (code == 0) {
+                    EXPECT_EQ(now, whole) << where;
+                } else {
+                    EXPECT_EQ(now, old) << where;
+                    EXPECT_NE(err.str(), "") << where;
+                }
+                if (kind == platform::FileFaultKind::Fail) {
+                    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp")) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ExportTest, AtlasOfAWorldOfOneMapSaysSo) {
+    std::vector<uint8_t> world = Bytes("VWORLD.DAT"), maps = Bytes("VMAP.DAT");
+    world.resize(3226 + 7);
+    maps.resize(8089);
+    Write("VWORLD.DAT", world);
+    Write("VMAP.DAT", maps);
+    ASSERT_EQ(Run({"export", "WORLD1", "--atlas", "world.png"}), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("world.png: 1 map of grid rows 1 to 1 and columns 1 to 1, ", 0), 0u) << out.str();
 }
 
 // The page in a real browser: headless Chromium takes a screenshot, and the
