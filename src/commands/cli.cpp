@@ -38,7 +38,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (first == "--help" || first == "-h") {
         out << "Tessamir, the world editor.\n\n" << Usage
             << "\nSubcommands need no terminal: results go to standard output, problems to\n"
-               "standard error; the exit code is 0 when all is well and 1 otherwise.\n"
+               "standard error; the exit code is 0 when all is well, 1 when a check found\n"
+               "problems or the work could not be done, and 2 for a wrong command line.\n"
                "\nThe user's guide: "
             << GuidePath() << "\n";
         return 0;

@@ -433,6 +433,13 @@ struct Invocation {
     const char* Starts;
 };
 
+// The help names every exit code the program gives.
+TEST_F(CommandLineTest, HelpNamesEveryExitCode) {
+    ASSERT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out.str().find("0 when all is well, 1 when"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("2 for a wrong command line"), std::string::npos) << out.str();
+}
+
 TEST_F(CommandLineTest, ExitCodesAndWhereTheWordsGo) {
     const Invocation cases[] = {
         {{"--help"}, 0, true, "Tessamir, the world editor."},
