@@ -55,6 +55,8 @@ int MapFileReader::Open(const std::string& path) {
     File = nullptr;
     WindowBytes = 0;
     FileSize = 0;
+    Pass = nullptr;
+    Broken = false;
     int result = platform::DosOpen(path, platform::OpenMode::ReadOnly, Own);
     if (result == DosOk) result = platform::DosFileSize(Own, FileSize);
     if (result != DosOk) {
@@ -70,11 +72,14 @@ void MapFileReader::Attach(platform::DosFile& file, uint32_t size) {
     File = &file;
     FileSize = size;
     WindowBytes = 0;
+    Pass = nullptr;
+    Broken = false;
 }
 
 bool MapFileReader::Fill(uint64_t offset, uint32_t count) {
     if (File == nullptr || offset + count > FileSize) return false;
     if (offset >= WindowStart && offset + count <= WindowStart + WindowBytes) return true;
+    if (Pass) return FillSweep(offset, count);
     const auto want = static_cast<uint32_t>(std::min<uint64_t>(std::max(count, Capacity), FileSize - offset));
     if (Window.size() < want) Window.resize(want);
     WindowBytes = 0;
@@ -87,8 +92,70 @@ bool MapFileReader::Fill(uint64_t offset, uint32_t count) {
 }
 
 const uint8_t* MapFileReader::Peek(uint64_t offset, uint32_t count) {
+    if (Pass && offset < WindowStart) return ReadAside(offset, count);
     if (!Fill(offset, count)) return nullptr;
     return Window.data() + (offset - WindowStart);
+}
+
+const uint8_t* MapFileReader::ReadAside(uint64_t offset, uint32_t count) {
+    if (File == nullptr || offset + count > FileSize) return nullptr;
+    if (Aside.size() < count) Aside.resize(count);
+    if (platform::DosReadAt(*File, static_cast<uint32_t>(offset), Aside.data(), count) != DosOk) return nullptr;
+    return Aside.data();
+}
+
+void MapFileReader::SweepFrom(uint64_t from, PassedBytes pass) {
+    Pass = std::move(pass);
+    Broken = false;
+    WindowStart = std::min<uint64_t>(from, FileSize);
+    WindowBytes = 0;
+}
+
+// The next window of the sweep, behind the bytes of the window kept.
+bool MapFileReader::SweepOnce() {
+    const uint64_t at = WindowStart + WindowBytes;
+    const auto want = static_cast<uint32_t>(std::min<uint64_t>(Capacity, FileSize - at));
+    if (Window.size() < size_t{WindowBytes} + want) Window.resize(size_t{WindowBytes} + want);
+    uint8_t* bytes = Window.data() + WindowBytes;
+    if (platform::DosReadAt(*File, static_cast<uint32_t>(at), bytes, want) != DosOk || !Pass(bytes, want)) {
+        Broken = true;
+        return false;
+    }
+    WindowBytes += want;
+    return true;
+}
+
+// The window moves on only forwards, and keeps what is asked for of it: a
+// request may begin in one window and end in the next.
+bool MapFileReader::FillSweep(uint64_t offset, uint32_t count) {
+    if (Broken) return false;
+    const uint64_t end = WindowStart + WindowBytes;
+    if (offset >= end) {
+        WindowStart = end;
+        WindowBytes = 0;
+    } else {
+        std::memmove(Window.data(), Window.data() + (offset - WindowStart), static_cast<size_t>(end - offset));
+        WindowStart = offset;
+        WindowBytes = static_cast<uint32_t>(end - offset);
+    }
+    while (WindowStart + WindowBytes < offset + count) {
+        if (!SweepOnce()) return false;
+        if (WindowStart + WindowBytes <= offset) {
+            WindowStart += WindowBytes;
+            WindowBytes = 0;
+        }
+    }
+    return true;
+}
+
+bool MapFileReader::SweepToEnd() {
+    if (!Pass || Broken || File == nullptr) return Pass && !Broken;
+    while (WindowStart + WindowBytes < FileSize) {
+        WindowStart += WindowBytes;
+        WindowBytes = 0;
+        if (!SweepOnce()) return false;
+    }
+    return true;
 }
 
 bool MapFileReader::ReadAt(uint64_t offset, void* to, uint32_t count) {

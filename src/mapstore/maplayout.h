@@ -83,8 +83,23 @@ public:
     // The bytes from the offset without copying them, valid until the next read.
     const uint8_t* Peek(uint64_t offset, uint32_t count);
 
+    // From `from` to the file's end, the file is read in one sweep of windows
+    // that follow each other, every window handed to `pass` as it arrives: a
+    // copy of those bytes made by the very reads that a check of them needs.
+    // Bytes asked for in front of the sweep are read where they lie, apart
+    // from it. A false from `pass` ends the sweep, as a failed read does.
+    using PassedBytes = std::function<bool(const uint8_t* bytes, uint32_t count)>;
+    void SweepFrom(uint64_t from, PassedBytes pass);
+    // Reads and passes on the rest of the sweep, up to the file's end.
+    bool SweepToEnd();
+    // A read of the sweep or its `pass` failed: what was passed on stops short.
+    bool SweepBroken() const { return Broken; }
+
 private:
     bool Fill(uint64_t offset, uint32_t count);
+    bool FillSweep(uint64_t offset, uint32_t count);
+    bool SweepOnce();
+    const uint8_t* ReadAside(uint64_t offset, uint32_t count);
     platform::DosFile Own;
     platform::DosFile* File = nullptr;
     uint32_t FileSize = 0;
@@ -92,6 +107,9 @@ private:
     std::vector<uint8_t> Window;
     uint64_t WindowStart = 0;
     uint32_t WindowBytes = 0;
+    PassedBytes Pass;
+    bool Broken = false;
+    std::vector<uint8_t> Aside;  // bytes read in front of the sweep
 };
 
 // Each map that the check finds whole in its place (at LayoutDepth::Records

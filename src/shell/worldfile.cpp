@@ -540,7 +540,14 @@ bool SaveMapIndex() {
 }
 
 bool ReplaceWorldFileWith(const std::list<MapIndexEntry>& index) {
-    return WorldIsWritable() && FinishPendingWorld() && ReplaceWorld(IndexBytes(index));
+    if (!WorldIsWritable() || !FinishPendingWorld()) return false;
+    // Held open across the rename, the file replaced gives its blocks back to
+    // the disk only when it is closed, which is left to run behind the save.
+    platform::DosFile replaced;
+    const bool held = platform::DosOpen(WorldFile(WorldFileName), platform::OpenMode::ReadOnly, replaced) == platform::DosOk;
+    const bool written = ReplaceWorld(IndexBytes(index));
+    if (held) platform::DosCloseInBackground(replaced);
+    return written;
 }
 
 bool SaveWorldFile() {
