@@ -182,6 +182,7 @@ MoveOutcome CopyCheckedTail(DosFile& map, uint32_t size, const MapPlace& place, 
     if (!tail.Begin()) return MoveOutcome::Failed;
     MapFileReader reader(CopyChunkBytes);
     reader.Attach(map, size);
+    platform::DosExpectReadingThrough(map);
     reader.SweepFrom(layout.TailStart, [&tail](const uint8_t* bytes, uint32_t count) { return tail.Write(bytes, count); });
     const MapLayout checked = CheckMovingLayout(MapIndex, reader, place.Offset);
     if (reader.SweepBroken()) return MoveOutcome::Failed;

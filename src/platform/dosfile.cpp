@@ -310,6 +310,10 @@ int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t b
     return DosOk;
 }
 
+void DosExpectReadingThrough(DosFile& file) {
+    if (file.IsOpen()) ::posix_fadvise(file.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
 int DosStartFlush(DosFile& file, uint32_t start, uint32_t count) {
     if (!file.IsOpen()) return DosInvalidHandle;
     // Only a hint: DosFlush is what waits for the data, so a refusal is no error.
