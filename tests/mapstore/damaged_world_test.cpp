@@ -613,6 +613,51 @@ TEST_F(DamagedWorldMore, BytesOfNoListedMapBehindAMapAreNotDroppedWithIt) {
     }
 }
 
+// A map file written anew checks the maps it moves while it copies them: a
+// fault among them is refused and told after the copy began, and the files of
+// the copy are taken away again with nothing of the world changed.
+TEST_F(DamagedWorld, AFaultAmongTheMapsARewriteMovesIsRefusedAndItsFilesGo) {
+    const Data one = Record("One", 'a', 0), three = Record("Three", 'c', 0);
+    struct Case {
+        const char* What;
+        Data Map;
+        Data World;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"hot spots that run into the next record", Concat({one, Record("Two", 'b', 1), three}),
+         Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 2 * 8043)}),
+         "Map 2 runs into the map behind it in VMAP.DAT."},
+        {"two maps on one record", Concat({one, Record("Two", 'b', 0), three}),
+         Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 8043), Entry(4, 2 * 8043)}),
+         "Map 2 and Map 3 share one record."},
+        {"an entry past the end", Concat({one, Record("Two", 'b', 0), three}),
+         Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 99999)}), "Map 3 lies outside VMAP.DAT."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Write("VMAP.DAT", c.Map);
+        Write("VWORLD.DAT", c.World);
+        ResetWorldFileState();
+        WorldDir = World.string() + "/";
+        LoadWorld();
+        CurRow = 1;
+        CurCol = 1;
+        ASSERT_TRUE(ReadMap(1));
+        AppendHotSpot(MakeSpot(4, 4, "GN 3"));
+        std::vector<std::string> boxes;
+        Keys.PushKey(Enter);
+        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+        EXPECT_FALSE(SaveMap());
+        Keys.OnWaitKey = nullptr;
+        Keys.Keys.clear();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.Told), std::string::npos) << boxes[0];
+        const std::map<std::string, Data> expected{{"VMAP.DAT", c.Map}, {"VWORLD.DAT", c.World}};
+        EXPECT_TRUE(Folder() == expected);
+    }
+}
+
 // With little behind it the map is shifted in place through a journal; the
 // bytes of no listed map in its room are refused there just the same, and no
 // journal is left behind.
