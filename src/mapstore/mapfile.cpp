@@ -261,21 +261,44 @@ void TakeBackShift() {
     ShowMapWriteError("VMAP.DAT is put back as it was when the world is opened again.");
 }
 
+// The journal is flushed with the directory entry that names it, both in one
+// wait for the disk, before a byte of the map file changes.
+bool WriteJournal(DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
+                  const std::list<MapIndexEntry>& moved, DosFile& journal, uint8_t* buffer) {
+    return CreateWorldTemporary(MapJournalName, journal) == DosOk &&
+           WriteMapJournal(map, shift, image, IndexBytes(MapIndex), IndexBytes(moved), journal, buffer,
+                           CopyChunkBytes) &&
+           platform::DosFlushTogether({&journal}, journal.Path) == DosOk;
+}
+
+// The bytes into place and the new world file beside the old one, both
+// flushed in one wait for the disk before the new world file takes the old
+// one's place.
+bool ApplyShift(DosFile& map, DosFile& journal, const std::list<MapIndexEntry>& moved, uint8_t* buffer) {
+    DosFile world;
+    FileCloser closeWorld{world};
+    if (!ApplyMapJournal(map, journal, buffer, CopyChunkBytes) || !StageWorldFile(moved, world) ||
+        platform::DosFlushTogether({&map, &world}, "") != DosOk || !PutStagedWorldFileInPlace(world)) {
+        if (world.IsOpen()) platform::DosClose(world);
+        RemoveWorldTemporary(WorldTempName, false);
+        return false;
+    }
+    return true;
+}
+
 // The journal first, then the bytes into place, then the index: each step
 // flushed before the next begins.
 bool ShiftTail(DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
                const std::list<MapIndexEntry>& moved, uint8_t* buffer) {
     DosFile journal;
     FileCloser closeJournal{journal};
-    if (CreateWorldTemporary(MapJournalName, journal) != DosOk ||
-        !WriteMapJournal(map, shift, image, IndexBytes(MapIndex), IndexBytes(moved), journal, buffer,
-                         CopyChunkBytes)) {
-        platform::DosClose(journal);
+    if (!WriteJournal(map, shift, image, moved, journal, buffer)) {
+        if (journal.IsOpen()) platform::DosClose(journal);
         RemoveWorldTemporary(MapJournalName);
         ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
     }
-    if (!ApplyMapJournal(map, journal, buffer, CopyChunkBytes) || !ReplaceWorldFileWith(moved)) {
+    if (!ApplyShift(map, journal, moved, buffer)) {
         platform::DosClose(journal);
         TakeBackShift();
         return false;

@@ -67,6 +67,12 @@ int DosFlush(DosFile& file);
 // renamed or removed in it then outlast a power cut. Counts as one mutating
 // operation.
 int DosFlushDirectoryOf(const std::string& path);
+// Pushes the files, and the directory that holds the path unless it is
+// empty, to the disk at the same time, so that the waits for the disk
+// overlap: one wait where one flush after the other would be as many. Fails
+// when any of them fails. Counts as one mutating operation for each file and
+// one for the directory, in that order; when any is refused, none is flushed.
+int DosFlushTogether(const std::vector<DosFile*>& files, const std::string& directoryOf);
 int DosClose(DosFile& file);
 // Closes the file without waiting: when this is the last reference to a file
 // already replaced or deleted, freeing its space on the disk (which for a large
