@@ -174,6 +174,12 @@ private:
 
 enum class MoveOutcome { Written, Refused, Failed };
 
+// The index as the world file holds it before and after the maps move.
+struct IndexPair {
+    std::vector<uint8_t> Old;
+    std::vector<uint8_t> New;
+};
+
 // Copies the maps behind the changed one into the new map file while their
 // layout is checked, so that the file is read once. Refused leaves the finding.
 MoveOutcome CopyCheckedTail(DosFile& map, uint32_t size, const MapPlace& place, const MoveLayout& layout,
@@ -264,9 +270,9 @@ void TakeBackShift() {
 // The journal is flushed with the directory entry that names it, both in one
 // wait for the disk, before a byte of the map file changes.
 bool WriteJournal(DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
-                  const std::list<MapIndexEntry>& moved, DosFile& journal, uint8_t* buffer) {
+                  const IndexPair& index, DosFile& journal, uint8_t* buffer) {
     return CreateWorldTemporary(MapJournalName, journal) == DosOk &&
-           WriteMapJournal(map, shift, image, IndexBytes(MapIndex), IndexBytes(moved), journal, buffer,
+           WriteMapJournal(map, shift, image, index.Old, index.New, journal, buffer,
                            CopyChunkBytes) &&
            platform::DosFlushTogether({&journal}, journal.Path) == DosOk;
 }
@@ -274,7 +280,7 @@ bool WriteJournal(DosFile& map, const TailShift& shift, const std::vector<uint8_
 // The bytes into place and the new world file beside the old one, both
 // flushed in one wait for the disk before the new world file takes the old
 // one's place.
-bool ApplyShift(DosFile& map, DosFile& journal, const std::list<MapIndexEntry>& moved, uint8_t* buffer) {
+bool ApplyShift(DosFile& map, DosFile& journal, const std::vector<uint8_t>& moved, uint8_t* buffer) {
     DosFile world;
     FileCloser closeWorld{world};
     if (!ApplyMapJournal(map, journal, buffer, CopyChunkBytes) || !StageWorldFile(moved, world) ||
@@ -289,16 +295,16 @@ bool ApplyShift(DosFile& map, DosFile& journal, const std::list<MapIndexEntry>& 
 // The journal first, then the bytes into place, then the index: each step
 // flushed before the next begins.
 bool ShiftTail(DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
-               const std::list<MapIndexEntry>& moved, uint8_t* buffer) {
+               const IndexPair& index, uint8_t* buffer) {
     DosFile journal;
     FileCloser closeJournal{journal};
-    if (!WriteJournal(map, shift, image, moved, journal, buffer)) {
+    if (!WriteJournal(map, shift, image, index, journal, buffer)) {
         if (journal.IsOpen()) platform::DosClose(journal);
         RemoveWorldTemporary(MapJournalName);
         ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
     }
-    if (!ApplyShift(map, journal, moved, buffer)) {
+    if (!ApplyShift(map, journal, index.New, buffer)) {
         platform::DosClose(journal);
         TakeBackShift();
         return false;
@@ -316,15 +322,15 @@ bool ShiftTail(DosFile& map, const TailShift& shift, const std::vector<uint8_t>&
 // moved within the map file, through a journal that the next load finishes or
 // takes back when the run ends midway.
 bool WriteShiftedMap(DosFile& map, const MapPlace& place, const std::vector<uint8_t>& image,
-                     std::list<MapIndexEntry>& moved, uint32_t size, uint16_t number, uint8_t* buffer) {
+                     const IndexPair& index, uint32_t size, uint16_t number, uint8_t* buffer) {
     bool shifted = false;
     {
         OpenProgress("`FWriting Map #`E" + IntToText(number));
         ProgressCloser closeProgress;
-        shifted = ShiftTail(map, TailShift{place.Offset, place.Room, size}, image, moved, buffer);
+        shifted = ShiftTail(map, TailShift{place.Offset, place.Room, size}, image, index, buffer);
     }
     if (!shifted) return false;
-    MapIndex.swap(moved);
+    MapLayout::Shift(MapIndex, place.Offset, int64_t(image.size()) - int64_t{place.Room});
     CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());
     return true;
 }
@@ -344,9 +350,10 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
     // as it copies them into files of its own.
     const bool cheaperToShift = ShiftIsCheaper(move, image.size(), size);
     if (cheaperToShift && !MovingLayoutFits(map, size, place)) return false;
-    std::list<MapIndexEntry> moved = MapIndex;
+    IndexPair index;
+    index.Old = IndexBytes(MapIndex);
     if (uint64_t{move.Head} + image.size() + move.Tail > MaxOffset ||
-        !MapLayout::Shift(moved, place.Offset, move.Delta)) {
+        !MapLayout::ShiftedIndexBytes(MapIndex, place.Offset, move.Delta, index.New)) {
         ShowMapWriteError("VMAP.DAT would grow too large; nothing was written.");
         return false;
     }
@@ -361,15 +368,15 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
     }
     // The journal tells the old index from the new by the world file alone,
     // which must then hold the index this save starts from.
-    if (cheaperToShift && WorldFileHoldsIndex(WorldFile(WorldFileName), IndexBytes(MapIndex))) {
-        return WriteShiftedMap(map, place, image, moved, size, number, buffer.get());
+    if (cheaperToShift && WorldFileHoldsIndex(WorldFile(WorldFileName), index.Old)) {
+        return WriteShiftedMap(map, place, image, index, size, number, buffer.get());
     }
     MoveOutcome outcome = MoveOutcome::Failed;
     LayoutFinding refusal;
     {
         OpenProgress("`FWriting Map #`E" + IntToText(number));
         ProgressCloser closeProgress;
-        outcome = WriteMovedFiles(map, size, place, image, move, IndexBytes(moved), buffer.get(), refusal);
+        outcome = WriteMovedFiles(map, size, place, image, move, index.New, buffer.get(), refusal);
     }
     if (outcome != MoveOutcome::Written || !PutMovedMapFileInPlace()) {
         platform::DosClose(map);
@@ -382,7 +389,7 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
         return false;
     }
     // From here the new map file is in place; the index in memory follows it.
-    MapIndex.swap(moved);
+    MapLayout::Shift(MapIndex, place.Offset, move.Delta);
     CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");

@@ -214,14 +214,43 @@ bool MapLayout::LastPlace(MapPlace& place) const {
     return true;
 }
 
+namespace {
+
+// The entry's offset once the bytes behind `at` have moved by delta; false
+// when it would leave 0 .. 2^31 - 1.
+bool ShiftedOffset(const MapIndexEntry& entry, uint32_t at, int64_t delta, int32_t& offset) {
+    offset = entry.Offset;
+    if (entry.Offset <= int64_t{at}) return true;
+    const int64_t moved = int64_t{entry.Offset} + delta;
+    if (moved < 0 || moved > MaxOffset) return false;
+    offset = static_cast<int32_t>(moved);
+    return true;
+}
+
+}  // namespace
+
 bool MapLayout::Shift(std::list<MapIndexEntry>& index, uint32_t at, int64_t delta) {
+    int32_t offset = 0;
     for (const MapIndexEntry& entry : index) {
-        if (entry.Offset <= int64_t{at}) continue;
-        const int64_t moved = int64_t{entry.Offset} + delta;
-        if (moved < 0 || moved > MaxOffset) return false;
+        if (!ShiftedOffset(entry, at, delta, offset)) return false;
     }
     for (MapIndexEntry& entry : index) {
-        if (entry.Offset > int64_t{at}) entry.Offset = static_cast<int32_t>(entry.Offset + delta);
+        ShiftedOffset(entry, at, delta, offset);
+        entry.Offset = offset;
+    }
+    return true;
+}
+
+bool MapLayout::ShiftedIndexBytes(const std::list<MapIndexEntry>& index, uint32_t at, int64_t delta,
+                                  std::vector<uint8_t>& bytes) {
+    bytes.resize(index.size() * sizeof(MapIndexEntry));
+    uint8_t* out = bytes.data();
+    for (MapIndexEntry entry : index) {
+        int32_t offset = 0;
+        if (!ShiftedOffset(entry, at, delta, offset)) return false;
+        entry.Offset = offset;
+        std::memcpy(out, &entry, sizeof entry);
+        out += sizeof entry;
     }
     return true;
 }

@@ -147,6 +147,10 @@ public:
     // lies behind `at` in the file moves, whatever its place in the index. False,
     // changing nothing, when any moved entry would leave 0 .. 2^31 - 1.
     static bool Shift(std::list<MapIndexEntry>& index, uint32_t at, int64_t delta);
+    // The bytes the world file holds for the index so shifted, the index
+    // itself left as it is; false under the same condition as Shift.
+    static bool ShiftedIndexBytes(const std::list<MapIndexEntry>& index, uint32_t at, int64_t delta,
+                                  std::vector<uint8_t>& bytes);
 
     friend MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                                     const PlacedMapVisitor& visit);

@@ -539,10 +539,9 @@ bool SaveMapIndex() {
     return false;
 }
 
-bool StageWorldFile(const std::list<MapIndexEntry>& index, platform::DosFile& staged) {
+bool StageWorldFile(const std::vector<uint8_t>& bytes, platform::DosFile& staged) {
     if (!WorldIsWritable() || !FinishPendingWorld()) return false;
     const WorldHeaderRecord header = HeaderToStore();
-    const std::vector<uint8_t> bytes = IndexBytes(index);
     if (CreateWorldTemporary(WorldTempName, staged) == platform::DosOk &&
         platform::DosWrite(staged, &header, HeaderBytes) == platform::DosOk &&
         (bytes.empty() ||

@@ -85,10 +85,10 @@ bool RemoveWorldTemporary(const char* name, bool flush = true);
 // back where it proves which, else kept under a name of its own with a box.
 // True when no journal is left; a map file that needs one is written only then.
 bool SettleMapJournal();
-// Writes the header held in memory and this index to the world file's
+// Writes the header held in memory and these index bytes to the world file's
 // temporary name, left open and not yet flushed, so that the caller flushes it
 // together with files of its own; no box. False leaves no file behind.
-bool StageWorldFile(const std::list<MapIndexEntry>& index, platform::DosFile& staged);
+bool StageWorldFile(const std::vector<uint8_t>& index, platform::DosFile& staged);
 // Closes the staged world file, flushed by the caller, and puts it in place of
 // the world file; false leaves the world file as it was and the staged one gone.
 bool PutStagedWorldFileInPlace(platform::DosFile& staged);

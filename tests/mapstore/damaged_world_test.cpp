@@ -394,6 +394,24 @@ TEST_F(DamagedWorld, AShiftRefusesAnyMovedEntryThatWouldLeaveTheOffsetRange) {
     EXPECT_EQ(IndexBytes(index), IndexBytes({{1, 0, 1}, {2, 110, 1}, {3, INT32_MAX, 1}}));
 }
 
+// The world file's bytes for a shifted index are those of the index shifted,
+// and refused alike, while the index itself stays as it is.
+TEST_F(DamagedWorld, TheBytesOfAShiftedIndexAreThoseOfTheIndexShifted) {
+    const std::list<MapIndexEntry> index{{1, 0, 1}, {7, 300, 2}, {2, 100, 1}, {3, INT32_MAX - 10, 0}};
+    const std::vector<uint8_t> before = IndexBytes(index);
+    for (const auto& [at, delta] : std::vector<std::pair<uint32_t, int64_t>>{
+             {50, 10}, {100, -23}, {0, 11}, {0, -101}, {300, 5}, {INT32_MAX, 99}, {0, 0}}) {
+        std::list<MapIndexEntry> shifted = index;
+        std::vector<uint8_t> bytes;
+        const bool fits = MapLayout::Shift(shifted, at, delta);
+        EXPECT_EQ(MapLayout::ShiftedIndexBytes(index, at, delta, bytes), fits) << at << " " << delta;
+        if (fits) {
+            EXPECT_EQ(bytes, IndexBytes(shifted)) << at << " " << delta;
+        }
+        EXPECT_EQ(IndexBytes(index), before);
+    }
+}
+
 }  // namespace
 }  // namespace storage_tests
 
