@@ -182,15 +182,16 @@ struct IndexPair {
 
 // Copies the maps behind the changed one into the new map file while their
 // layout is checked, so that the file is read once. Refused leaves the finding.
-MoveOutcome CopyCheckedTail(DosFile& map, uint32_t size, const MapPlace& place, const MoveLayout& layout,
+MoveOutcome CopyCheckedTail(DosFile& map, const MapLayout& placed, const MapPlace& place, const MoveLayout& layout,
                             DosFile& moved, CopyProgress& progress, LayoutFinding& refusal) {
+    const uint32_t size = placed.FileSize();
     TailWriter tail(moved, progress);
     if (!tail.Begin()) return MoveOutcome::Failed;
     MapFileReader reader(CopyChunkBytes);
     reader.Attach(map, size);
     platform::DosExpectReadingThrough(map);
     reader.SweepFrom(layout.TailStart, [&tail](const uint8_t* bytes, uint32_t count) { return tail.Write(bytes, count); });
-    const MapLayout checked = CheckMovingLayout(MapIndex, reader, place.Offset);
+    const MapLayout checked = CheckMovingLayout(placed, MapIndex, reader, place.Offset);
     if (reader.SweepBroken()) return MoveOutcome::Failed;
     refusal = checked.MovingProblem();
     if (refusal.Fault != LayoutFault::None) return MoveOutcome::Refused;
@@ -207,9 +208,9 @@ MoveOutcome CopyCheckedTail(DosFile& map, uint32_t size, const MapPlace& place, 
 
 // Writes the whole new map file and world file under their temporary names.
 // The world file is written first, while the map file is still being made, and
-// both are flushed at the end: the disk then settles both in one go. Nothing
-// of them is flushed before the maps they move have been checked.
-MoveOutcome WriteMovedFiles(DosFile& map, uint32_t size, const MapPlace& place, const std::vector<uint8_t>& image,
+// both are flushed together at the end: the disk then settles both in one go.
+// Nothing of them is flushed before the maps they move have been checked.
+MoveOutcome WriteMovedFiles(DosFile& map, const MapLayout& placed, const MapPlace& place, const std::vector<uint8_t>& image,
                             const MoveLayout& layout, const std::vector<uint8_t>& index, uint8_t* buffer,
                             LayoutFinding& refusal) {
     const uint64_t total = uint64_t{layout.Head} + image.size() + layout.Tail;
@@ -223,17 +224,20 @@ MoveOutcome WriteMovedFiles(DosFile& map, uint32_t size, const MapPlace& place, 
     if (!CopyRange(map, 0, layout.Head, moved, buffer, progress)) return MoveOutcome::Failed;
     if (platform::DosWrite(moved, image.data(), static_cast<uint32_t>(image.size())) != DosOk) return MoveOutcome::Failed;
     progress.Add(image.size());
-    const MoveOutcome tail = CopyCheckedTail(map, size, place, layout, moved, progress, refusal);
+    const MoveOutcome tail = CopyCheckedTail(map, placed, place, layout, moved, progress, refusal);
     if (tail != MoveOutcome::Written) return tail;
-    const bool written = platform::DosFlush(moved) == DosOk && platform::DosFlush(world) == DosOk &&
+    const bool written = platform::DosFlushTogether({&moved, &world}, "") == DosOk &&
                          platform::DosClose(moved) == DosOk && platform::DosClose(world) == DosOk;
     return written ? MoveOutcome::Written : MoveOutcome::Failed;
 }
 
 // The check of the maps that a shift moves, before a byte of the map file
 // changes; false when it refused, after telling why.
-bool MovingLayoutFits(DosFile& map, uint32_t size, const MapPlace& place) {
-    const MapLayout layout = CheckMovingLayout(MapIndex, map, size, place.Offset);
+bool MovingLayoutFits(DosFile& map, const MapLayout& placed, const MapPlace& place) {
+    const uint32_t size = placed.FileSize();
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    const MapLayout layout = CheckMovingLayout(placed, MapIndex, reader, place.Offset);
     const LayoutFinding problem = layout.MovingProblem();
     if (problem.Fault != LayoutFault::None) {
         ShowLayoutRefusal(problem);
@@ -339,7 +343,8 @@ bool WriteShiftedMap(DosFile& map, const MapPlace& place, const std::vector<uint
 // part is shifted in place; otherwise the new map file and world file are
 // written whole beside the old ones and then put in their place. The map's
 // room, up to the next record in the file, is replaced by its new image.
-bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t number) {
+bool WriteMovingMap(DosFile& map, const MapLayout& placed, const MapPlace& place, uint16_t number) {
+    const uint32_t size = placed.FileSize();
     const std::vector<uint8_t> image = MapImage();
     MoveLayout move{};
     move.Head = place.Offset;
@@ -349,7 +354,7 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
     // A shift checks the maps it moves before it writes; a rewrite checks them
     // as it copies them into files of its own.
     const bool cheaperToShift = ShiftIsCheaper(move, image.size(), size);
-    if (cheaperToShift && !MovingLayoutFits(map, size, place)) return false;
+    if (cheaperToShift && !MovingLayoutFits(map, placed, place)) return false;
     IndexPair index;
     index.Old = IndexBytes(MapIndex);
     if (uint64_t{move.Head} + image.size() + move.Tail > MaxOffset ||
@@ -376,7 +381,7 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
     {
         OpenProgress("`FWriting Map #`E" + IntToText(number));
         ProgressCloser closeProgress;
-        outcome = WriteMovedFiles(map, size, place, image, move, index.New, buffer.get(), refusal);
+        outcome = WriteMovedFiles(map, placed, place, image, move, index.New, buffer.get(), refusal);
     }
     if (outcome != MoveOutcome::Written || !PutMovedMapFileInPlace()) {
         platform::DosClose(map);
@@ -607,7 +612,7 @@ bool WriteMap() {
         return false;
     }
     if (!place.LastInFile && HotSpotListCount() != CurMap.HotSpotCount) {
-        return WriteMovingMap(map, size, place, number);
+        return WriteMovingMap(map, layout, place, number);
     }
     return WriteMapInPlace(map, size, place);
 }

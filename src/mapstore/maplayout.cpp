@@ -336,12 +336,29 @@ MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::Dos
     return CheckMovingLayout(index, reader, at);
 }
 
+MapLayout CheckMovingLayout(const MapLayout& placed, const std::list<MapIndexEntry>& index, MapFileReader& map,
+                            uint32_t at) {
+    if (placed.RecordsRead || placed.Size != map.Size() || placed.IndexEntries != index.size()) {
+        return CheckMovingLayout(index, map, at);
+    }
+    MapLayout layout = placed;
+    layout.CheckRecords(map, LayoutDepth::Records, {}, at);
+    return layout;
+}
+
 // The records are read from the place just before `recordsFrom` in file order.
 MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                            const PlacedMapVisitor& visit, uint32_t recordsFrom) {
+    MapLayout layout = Place(index, map.Size());
+    if (depth != LayoutDepth::Offsets) layout.CheckRecords(map, depth, visit, recordsFrom);
+    return layout;
+}
+
+// Every entry in file order, with the room up to the next record.
+MapLayout MapLayout::Place(const std::list<MapIndexEntry>& index, uint32_t size) {
     MapLayout layout;
-    const uint32_t size = map.Size();
     layout.Size = size;
+    layout.IndexEntries = index.size();
     layout.InFileOrder.reserve(index.size());
     size_t position = 0;
     for (const MapIndexEntry& entry : index) {
@@ -370,7 +387,15 @@ MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, MapFileReader&
         order[i].Place.Room = next - order[i].Place.Offset;
         order[i].Place.LastInFile = !behind;
     }
-    if (depth == LayoutDepth::Offsets) return layout;
+    return layout;
+}
+
+// The records are read from the place just before `recordsFrom` in file order.
+void MapLayout::CheckRecords(MapFileReader& map, LayoutDepth depth, const PlacedMapVisitor& visit,
+                             uint32_t recordsFrom) {
+    RecordsRead = true;
+    const uint32_t size = Size;
+    const auto& order = InFileOrder;
     // Faults of the records are told in file order, behind those of the offsets.
     std::vector<LayoutFinding> records;
     RecordCheck check{map, depth, records, &visit};
@@ -404,8 +429,7 @@ MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, MapFileReader&
         }
         trusted = records.size() == before;
     }
-    layout.Findings.insert(layout.Findings.end(), records.begin(), records.end());
-    return layout;
+    Findings.insert(Findings.end(), records.begin(), records.end());
 }
 
 MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,

@@ -155,12 +155,16 @@ public:
     friend MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                                     const PlacedMapVisitor& visit);
     friend MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, uint32_t at);
+    friend MapLayout CheckMovingLayout(const MapLayout& placed, const std::list<MapIndexEntry>& index,
+                                       MapFileReader& map, uint32_t at);
     friend MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
                                           LayoutDepth depth);
 
 private:
     static MapLayout Check(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                            const PlacedMapVisitor& visit, uint32_t recordsFrom);
+    static MapLayout Place(const std::list<MapIndexEntry>& index, uint32_t size);
+    void CheckRecords(MapFileReader& map, LayoutDepth depth, const PlacedMapVisitor& visit, uint32_t recordsFrom);
     struct Placed {
         MapPlace Place;
         size_t IndexPosition = 0;
@@ -169,6 +173,8 @@ private:
     std::vector<Placed> Outside;      // the others, with their offsets left out
     std::vector<LayoutFinding> Findings;
     uint32_t Size = 0;
+    bool RecordsRead = false;
+    size_t IndexEntries = 0;
 };
 
 // Checks the index against the open map file of `size` bytes (reading only).
@@ -182,6 +188,11 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& m
 // which move, and the one just before it, whose hot spots end where it
 // begins. The maps in front lie where they lay whatever the change.
 MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, uint32_t at);
+// The same, starting from the places that a check at LayoutDepth::Offsets of
+// the same index against the same file found, so that the index is not put
+// in file order twice.
+MapLayout CheckMovingLayout(const MapLayout& placed, const std::list<MapIndexEntry>& index, MapFileReader& map,
+                            uint32_t at);
 // The same for the open map file of `size` bytes, read exactly where asked.
 MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
                             uint32_t at);

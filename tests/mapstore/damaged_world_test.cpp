@@ -13,6 +13,7 @@
 #include "mapstore/mapfile.h"
 #include "mapstore/maplayout.h"
 #include "platform/console.h"
+#include "platform/dosfile.h"
 #include "shell/worldfile.h"
 #include "support/layout_bytes.h"
 #include "support/world_fixture.h"
@@ -356,6 +357,40 @@ TEST_F(DamagedWorld, TheLayoutCheckNamesTheFirstFaultInFileOrder) {
         EXPECT_EQ(layout.Problem().Number, c.Number);
         EXPECT_EQ(layout.Fits(), c.Fault == LayoutFault::None);
     }
+}
+
+// The check of the maps a change of size moves finds the same from the places
+// an offsets check found as it does on its own, wherever the change lies.
+TEST_F(DamagedWorld, TheMovingCheckFindsTheSameFromPlacesFoundBefore) {
+    const Data three = Concat({Record("A", 'a', 1), Spot(1, 1, "x"), Record("B", 'b', 0), Record("C", 'c', 2)});
+    const std::vector<std::vector<std::pair<uint16_t, int32_t>>> indexes = {
+        {{1, 0}, {2, 8066}, {3, 16109}},  {{3, 16109}, {1, 0}, {2, 8066}}, {{1, 0}, {2, 8043}, {3, 16109}},
+        {{1, 0}, {2, 8066}, {4, 8066}, {3, 16109}}, {{1, 0}, {2, 8066}, {3, 40000}}, {{1, 0}, {2, -3}, {3, 16109}},
+    };
+    Write("VMAP.DAT", three);
+    platform::DosFile map;
+    ASSERT_EQ(platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, map), platform::DosOk);
+    const auto size = static_cast<uint32_t>(three.size());
+    for (const auto& entries : indexes) {
+        std::list<MapIndexEntry> index;
+        for (const auto& [number, offset] : entries) index.push_back(MapIndexEntry{number, offset, 1});
+        const MapLayout placed = CheckMapLayout(index, map, size, LayoutDepth::Offsets);
+        for (const uint32_t at : {0u, 8066u, 16109u}) {
+            MapFileReader alone(MapFileReader::ExactReads), after(MapFileReader::ExactReads);
+            alone.Attach(map, size);
+            after.Attach(map, size);
+            const MapLayout expected = CheckMovingLayout(index, alone, at);
+            const MapLayout found = CheckMovingLayout(placed, index, after, at);
+            ASSERT_EQ(found.Faults().size(), expected.Faults().size()) << at;
+            for (size_t i = 0; i < expected.Faults().size(); ++i) {
+                EXPECT_EQ(found.Faults()[i].Fault, expected.Faults()[i].Fault) << at;
+                EXPECT_EQ(found.Faults()[i].Number, expected.Faults()[i].Number) << at;
+                EXPECT_EQ(found.Faults()[i].Offset, expected.Faults()[i].Offset) << at;
+            }
+            EXPECT_EQ(found.MovingProblem().Fault, expected.MovingProblem().Fault) << at;
+        }
+    }
+    platform::DosClose(map);
 }
 
 TEST_F(DamagedWorld, AMapLiesWhereItsFirstEntryPlacesItInTheFilesOrder) {
