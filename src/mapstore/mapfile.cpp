@@ -190,7 +190,8 @@ MoveOutcome CopyCheckedTail(DosFile& map, const MapLayout& placed, const MapPlac
     MapFileReader reader(CopyChunkBytes);
     reader.Attach(map, size);
     platform::DosExpectReadingThrough(map);
-    reader.SweepFrom(layout.TailStart, [&tail](const uint8_t* bytes, uint32_t count) { return tail.Write(bytes, count); });
+    reader.SweepFrom(layout.TailStart,
+                     [&tail](const uint8_t* bytes, uint32_t count) { return tail.Write(bytes, count); });
     const MapLayout checked = CheckMovingLayout(placed, MapIndex, reader, place.Offset);
     if (reader.SweepBroken()) return MoveOutcome::Failed;
     refusal = checked.MovingProblem();
@@ -210,9 +211,9 @@ MoveOutcome CopyCheckedTail(DosFile& map, const MapLayout& placed, const MapPlac
 // The world file is written first, while the map file is still being made, and
 // both are flushed together at the end: the disk then settles both in one go.
 // Nothing of them is flushed before the maps they move have been checked.
-MoveOutcome WriteMovedFiles(DosFile& map, const MapLayout& placed, const MapPlace& place, const std::vector<uint8_t>& image,
-                            const MoveLayout& layout, const std::vector<uint8_t>& index, uint8_t* buffer,
-                            LayoutFinding& refusal) {
+MoveOutcome WriteMovedFiles(DosFile& map, const MapLayout& placed, const MapPlace& place,
+                            const std::vector<uint8_t>& image, const MoveLayout& layout,
+                            const std::vector<uint8_t>& index, uint8_t* buffer, LayoutFinding& refusal) {
     const uint64_t total = uint64_t{layout.Head} + image.size() + layout.Tail;
     CopyProgress progress(total);
     DosFile moved;
@@ -222,7 +223,9 @@ MoveOutcome WriteMovedFiles(DosFile& map, const MapLayout& placed, const MapPlac
     FileCloser closeWorld{world};
     if (!WriteMovedWorld(world, index)) return MoveOutcome::Failed;
     if (!CopyRange(map, 0, layout.Head, moved, buffer, progress)) return MoveOutcome::Failed;
-    if (platform::DosWrite(moved, image.data(), static_cast<uint32_t>(image.size())) != DosOk) return MoveOutcome::Failed;
+    if (platform::DosWrite(moved, image.data(), static_cast<uint32_t>(image.size())) != DosOk) {
+        return MoveOutcome::Failed;
+    }
     progress.Add(image.size());
     const MoveOutcome tail = CopyCheckedTail(map, placed, place, layout, moved, progress, refusal);
     if (tail != MoveOutcome::Written) return tail;
@@ -276,8 +279,7 @@ void TakeBackShift() {
 bool WriteJournal(DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
                   const IndexPair& index, DosFile& journal, uint8_t* buffer) {
     return CreateWorldTemporary(MapJournalName, journal) == DosOk &&
-           WriteMapJournal(map, shift, image, index.Old, index.New, journal, buffer,
-                           CopyChunkBytes) &&
+           WriteMapJournal(map, shift, image, index.Old, index.New, journal, buffer, CopyChunkBytes) &&
            platform::DosFlushTogether({&journal}, journal.Path) == DosOk;
 }
 

@@ -390,7 +390,8 @@ int DosFlushTogether(const std::vector<DosFile*>& files, const std::string& dire
     if (!allowed) return DosDiskWriteError;
     std::vector<int> handles;
     for (const DosFile* file : files) handles.push_back(file->Handle);
-    const int directory = withDirectory ? ::open(DirectoryOf(directoryOf).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    const int directory =
+        withDirectory ? ::open(DirectoryOf(directoryOf).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (withDirectory && directory < 0) return FromErrno(errno);
     if (withDirectory) handles.push_back(directory);
     if (handles.empty()) return DosOk;

@@ -557,7 +557,8 @@ bool PutStagedWorldFileInPlace(platform::DosFile& staged) {
     // Held open across the rename, the file replaced gives its blocks back to
     // the disk only when it is closed, which is left to run behind the save.
     platform::DosFile replaced;
-    const bool held = platform::DosOpen(WorldFile(WorldFileName), platform::OpenMode::ReadOnly, replaced) == platform::DosOk;
+    const bool held =
+        platform::DosOpen(WorldFile(WorldFileName), platform::OpenMode::ReadOnly, replaced) == platform::DosOk;
     const std::string temporary = WorldFile(WorldTempName);
     const bool closed = platform::DosClose(staged) == platform::DosOk;
     const bool renamed = closed && platform::DosRename(temporary, WorldFile(WorldFileName)) == platform::DosOk;
