@@ -146,25 +146,113 @@ struct MoveLayout {
     int64_t Delta;      // how far the maps behind move
 };
 
+// The bytes behind the map, written to the new map file as the sweep that
+// checks them reads them; each piece is sent on its way to the disk at once.
+class TailWriter {
+public:
+    TailWriter(DosFile& to, CopyProgress& progress) : To(to), Progress(progress) {}
+    bool Begin() { return platform::DosTell(To, Sent) == DosOk; }
+    bool Write(const uint8_t* bytes, uint32_t count) {
+        if (platform::DosWrite(To, bytes, count) != DosOk) return false;
+        Held += count;
+        Progress.Add(count);
+        if (Held >= CopyPieceBytes) Send();
+        return true;
+    }
+    void Send() {
+        platform::DosStartFlush(To, Sent, Held);
+        Sent += Held;
+        Held = 0;
+    }
+
+private:
+    DosFile& To;
+    CopyProgress& Progress;
+    uint32_t Sent = 0;
+    uint32_t Held = 0;
+};
+
+enum class MoveOutcome { Written, Refused, Failed };
+
+// The index as the world file holds it before and after the maps move.
+struct IndexPair {
+    std::vector<uint8_t> Old;
+    std::vector<uint8_t> New;
+};
+
+// Copies the maps behind the changed one into the new map file while their
+// layout is checked, so that the file is read once. Refused leaves the finding.
+MoveOutcome CopyCheckedTail(DosFile& map, const MapLayout& placed, const MapPlace& place, const MoveLayout& layout,
+                            DosFile& moved, CopyProgress& progress, LayoutFinding& refusal) {
+    const uint32_t size = placed.FileSize();
+    TailWriter tail(moved, progress);
+    if (!tail.Begin()) return MoveOutcome::Failed;
+    MapFileReader reader(CopyChunkBytes);
+    reader.Attach(map, size);
+    platform::DosExpectReadingThrough(map);
+    reader.SweepFrom(layout.TailStart,
+                     [&tail](const uint8_t* bytes, uint32_t count) { return tail.Write(bytes, count); });
+    const MapLayout checked = CheckMovingLayout(placed, MapIndex, reader, place.Offset);
+    if (reader.SweepBroken()) return MoveOutcome::Failed;
+    refusal = checked.MovingProblem();
+    if (refusal.Fault != LayoutFault::None) return MoveOutcome::Refused;
+    // The map's room is replaced whole: only dead hot spots may go with it.
+    const LayoutFinding room = CheckRoomAt(map, size, place);
+    if (room.Fault == LayoutFault::LooseBytes) {
+        refusal = room;
+        return MoveOutcome::Refused;
+    }
+    if (!reader.SweepToEnd()) return MoveOutcome::Failed;
+    tail.Send();
+    return MoveOutcome::Written;
+}
+
 // Writes the whole new map file and world file under their temporary names.
 // The world file is written first, while the map file is still being made, and
-// both are flushed at the end: the disk then settles both in one go.
-bool WriteMovedFiles(DosFile& map, const std::vector<uint8_t>& image, const MoveLayout& layout,
-                     const std::vector<uint8_t>& index, uint8_t* buffer) {
+// both are flushed together at the end: the disk then settles both in one go.
+// Nothing of them is flushed before the maps they move have been checked.
+MoveOutcome WriteMovedFiles(DosFile& map, const MapLayout& placed, const MapPlace& place,
+                            const std::vector<uint8_t>& image, const MoveLayout& layout,
+                            const std::vector<uint8_t>& index, uint8_t* buffer, LayoutFinding& refusal) {
     const uint64_t total = uint64_t{layout.Head} + image.size() + layout.Tail;
     CopyProgress progress(total);
     DosFile moved;
-    if (CreateWorldTemporary(MovedMapName, moved) != DosOk) return false;
+    if (CreateWorldTemporary(MovedMapName, moved) != DosOk) return MoveOutcome::Failed;
     FileCloser closeMoved{moved};
     DosFile world;
     FileCloser closeWorld{world};
-    if (!WriteMovedWorld(world, index)) return false;
-    if (!CopyRange(map, 0, layout.Head, moved, buffer, progress)) return false;
-    if (platform::DosWrite(moved, image.data(), static_cast<uint32_t>(image.size())) != DosOk) return false;
+    if (!WriteMovedWorld(world, index)) return MoveOutcome::Failed;
+    if (!CopyRange(map, 0, layout.Head, moved, buffer, progress)) return MoveOutcome::Failed;
+    if (platform::DosWrite(moved, image.data(), static_cast<uint32_t>(image.size())) != DosOk) {
+        return MoveOutcome::Failed;
+    }
     progress.Add(image.size());
-    if (!CopyRange(map, layout.TailStart, layout.Tail, moved, buffer, progress)) return false;
-    return platform::DosFlush(moved) == DosOk && platform::DosFlush(world) == DosOk &&
-           platform::DosClose(moved) == DosOk && platform::DosClose(world) == DosOk;
+    const MoveOutcome tail = CopyCheckedTail(map, placed, place, layout, moved, progress, refusal);
+    if (tail != MoveOutcome::Written) return tail;
+    const bool written = platform::DosFlushTogether({&moved, &world}, "") == DosOk &&
+                         platform::DosClose(moved) == DosOk && platform::DosClose(world) == DosOk;
+    return written ? MoveOutcome::Written : MoveOutcome::Failed;
+}
+
+// The check of the maps that a shift moves, before a byte of the map file
+// changes; false when it refused, after telling why.
+bool MovingLayoutFits(DosFile& map, const MapLayout& placed, const MapPlace& place) {
+    const uint32_t size = placed.FileSize();
+    MapFileReader reader(MapFileReader::ExactReads);
+    reader.Attach(map, size);
+    const MapLayout layout = CheckMovingLayout(placed, MapIndex, reader, place.Offset);
+    const LayoutFinding problem = layout.MovingProblem();
+    if (problem.Fault != LayoutFault::None) {
+        ShowLayoutRefusal(problem);
+        return false;
+    }
+    // The map's room is replaced whole: only dead hot spots may go with it.
+    const LayoutFinding room = CheckRoomAt(map, size, place);
+    if (room.Fault == LayoutFault::LooseBytes) {
+        ShowLayoutRefusal(room);
+        return false;
+    }
+    return true;
 }
 
 // Shifting writes the new image and the tail twice, to the journal and into
@@ -186,29 +274,53 @@ void TakeBackShift() {
     ShowMapWriteError("VMAP.DAT is put back as it was when the world is opened again.");
 }
 
+// The journal is flushed with the directory entry that names it, both in one
+// wait for the disk, before a byte of the map file changes.
+bool WriteJournal(DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
+                  const IndexPair& index, DosFile& journal, uint8_t* buffer) {
+    return CreateWorldTemporary(MapJournalName, journal) == DosOk &&
+           WriteMapJournal(map, shift, image, index.Old, index.New, journal, buffer, CopyChunkBytes) &&
+           platform::DosFlushTogether({&journal}, journal.Path) == DosOk;
+}
+
+// The bytes into place and the new world file beside the old one, both
+// flushed in one wait for the disk before the new world file takes the old
+// one's place.
+bool ApplyShift(DosFile& map, DosFile& journal, const std::vector<uint8_t>& moved, uint8_t* buffer) {
+    DosFile world;
+    FileCloser closeWorld{world};
+    if (!ApplyMapJournal(map, journal, buffer, CopyChunkBytes) || !StageWorldFile(moved, world) ||
+        platform::DosFlushTogether({&map, &world}, "") != DosOk || !PutStagedWorldFileInPlace(world)) {
+        if (world.IsOpen()) platform::DosClose(world);
+        RemoveWorldTemporary(WorldTempName, false);
+        return false;
+    }
+    return true;
+}
+
 // The journal first, then the bytes into place, then the index: each step
 // flushed before the next begins.
 bool ShiftTail(DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
-               const std::list<MapIndexEntry>& moved, uint8_t* buffer) {
+               const IndexPair& index, uint8_t* buffer) {
     DosFile journal;
     FileCloser closeJournal{journal};
-    if (CreateWorldTemporary(MapJournalName, journal) != DosOk ||
-        !WriteMapJournal(map, shift, image, IndexBytes(MapIndex), IndexBytes(moved), journal, buffer,
-                         CopyChunkBytes)) {
-        platform::DosClose(journal);
+    if (!WriteJournal(map, shift, image, index, journal, buffer)) {
+        if (journal.IsOpen()) platform::DosClose(journal);
         RemoveWorldTemporary(MapJournalName);
         ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
         return false;
     }
-    const bool applied = ApplyMapJournal(map, journal, buffer, CopyChunkBytes);
-    platform::DosClose(journal);
-    if (!applied || !ReplaceWorldFileWith(moved)) {
+    if (!ApplyShift(map, journal, index.New, buffer)) {
+        platform::DosClose(journal);
         TakeBackShift();
         return false;
     }
     // The world is the new one from here; a journal left behind, or brought
-    // back by a power cut, proves it and is only taken away.
+    // back by a power cut, proves it and is only taken away. Its name goes
+    // while it is still open, so that giving its blocks back to the disk
+    // waits for the close, which is left to run behind the save.
     RemoveWorldTemporary(MapJournalName, false);
+    platform::DosCloseInBackground(journal);
     return true;
 }
 
@@ -216,15 +328,15 @@ bool ShiftTail(DosFile& map, const TailShift& shift, const std::vector<uint8_t>&
 // moved within the map file, through a journal that the next load finishes or
 // takes back when the run ends midway.
 bool WriteShiftedMap(DosFile& map, const MapPlace& place, const std::vector<uint8_t>& image,
-                     std::list<MapIndexEntry>& moved, uint32_t size, uint16_t number, uint8_t* buffer) {
+                     const IndexPair& index, uint32_t size, uint16_t number, uint8_t* buffer) {
     bool shifted = false;
     {
         OpenProgress("`FWriting Map #`E" + IntToText(number));
         ProgressCloser closeProgress;
-        shifted = ShiftTail(map, TailShift{place.Offset, place.Room, size}, image, moved, buffer);
+        shifted = ShiftTail(map, TailShift{place.Offset, place.Room, size}, image, index, buffer);
     }
     if (!shifted) return false;
-    MapIndex.swap(moved);
+    MapLayout::Shift(MapIndex, place.Offset, int64_t(image.size()) - int64_t{place.Room});
     CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());
     return true;
 }
@@ -233,28 +345,22 @@ bool WriteShiftedMap(DosFile& map, const MapPlace& place, const std::vector<uint
 // part is shifted in place; otherwise the new map file and world file are
 // written whole beside the old ones and then put in their place. The map's
 // room, up to the next record in the file, is replaced by its new image.
-bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t number) {
-    const MapLayout layout = CheckMovingLayout(MapIndex, map, size, place.Offset);
-    const LayoutFinding problem = layout.MovingProblem();
-    if (problem.Fault != LayoutFault::None) {
-        ShowLayoutRefusal(problem);
-        return false;
-    }
-    // The map's room is replaced whole: only dead hot spots may go with it.
-    const LayoutFinding room = CheckRoomAt(map, size, place);
-    if (room.Fault == LayoutFault::LooseBytes) {
-        ShowLayoutRefusal(room);
-        return false;
-    }
+bool WriteMovingMap(DosFile& map, const MapLayout& placed, const MapPlace& place, uint16_t number) {
+    const uint32_t size = placed.FileSize();
     const std::vector<uint8_t> image = MapImage();
     MoveLayout move{};
     move.Head = place.Offset;
     move.TailStart = place.Offset + place.Room;
     move.Tail = size - move.TailStart;
     move.Delta = int64_t(image.size()) - int64_t{place.Room};
-    std::list<MapIndexEntry> moved = MapIndex;
+    // A shift checks the maps it moves before it writes; a rewrite checks them
+    // as it copies them into files of its own.
+    const bool cheaperToShift = ShiftIsCheaper(move, image.size(), size);
+    if (cheaperToShift && !MovingLayoutFits(map, placed, place)) return false;
+    IndexPair index;
+    index.Old = IndexBytes(MapIndex);
     if (uint64_t{move.Head} + image.size() + move.Tail > MaxOffset ||
-        !MapLayout::Shift(moved, place.Offset, move.Delta)) {
+        !MapLayout::ShiftedIndexBytes(MapIndex, place.Offset, move.Delta, index.New)) {
         ShowMapWriteError("VMAP.DAT would grow too large; nothing was written.");
         return false;
     }
@@ -269,24 +375,28 @@ bool WriteMovingMap(DosFile& map, uint32_t size, const MapPlace& place, uint16_t
     }
     // The journal tells the old index from the new by the world file alone,
     // which must then hold the index this save starts from.
-    if (ShiftIsCheaper(move, image.size(), size) &&
-        WorldFileHoldsIndex(WorldFile(WorldFileName), IndexBytes(MapIndex))) {
-        return WriteShiftedMap(map, place, image, moved, size, number, buffer.get());
+    if (cheaperToShift && WorldFileHoldsIndex(WorldFile(WorldFileName), index.Old)) {
+        return WriteShiftedMap(map, place, image, index, size, number, buffer.get());
     }
-    bool written = false;
+    MoveOutcome outcome = MoveOutcome::Failed;
+    LayoutFinding refusal;
     {
         OpenProgress("`FWriting Map #`E" + IntToText(number));
         ProgressCloser closeProgress;
-        written = WriteMovedFiles(map, image, move, IndexBytes(moved), buffer.get());
+        outcome = WriteMovedFiles(map, placed, place, image, move, index.New, buffer.get(), refusal);
     }
-    if (!written || !PutMovedMapFileInPlace()) {
+    if (outcome != MoveOutcome::Written || !PutMovedMapFileInPlace()) {
         platform::DosClose(map);
         RemoveMovedFiles();
-        ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
+        if (outcome == MoveOutcome::Refused) {
+            ShowLayoutRefusal(refusal);
+        } else {
+            ShowMapWriteError("VMAP.DAT and VWORLD.DAT were left as they were.");
+        }
         return false;
     }
     // From here the new map file is in place; the index in memory follows it.
-    MapIndex.swap(moved);
+    MapLayout::Shift(MapIndex, place.Offset, move.Delta);
     CurMap.HotSpotCount = static_cast<int16_t>(HotSpotListCount());
     if (!FinishPendingWorld() && !FinishPendingWorld()) {
         ShowWarning("Error writing VWORLD.DAT!!", "It is brought up to date when the world is opened.");
@@ -504,7 +614,7 @@ bool WriteMap() {
         return false;
     }
     if (!place.LastInFile && HotSpotListCount() != CurMap.HotSpotCount) {
-        return WriteMovingMap(map, size, place, number);
+        return WriteMovingMap(map, layout, place, number);
     }
     return WriteMapInPlace(map, size, place);
 }

@@ -225,8 +225,7 @@ bool WriteMapJournal(DosFile& map, const TailShift& shift, const std::vector<uin
     }
     header.BodyHash = body.Value();
     header.HeaderHash = HeaderHashOf(header);
-    return platform::DosSeek(journal, 0) == DosOk && platform::DosWrite(journal, &header, HeaderBytes) == DosOk &&
-           platform::DosFlush(journal) == DosOk && platform::DosFlushDirectoryOf(journal.Path) == DosOk;
+    return platform::DosSeek(journal, 0) == DosOk && platform::DosWrite(journal, &header, HeaderBytes) == DosOk;
 }
 
 bool ApplyMapJournal(DosFile& map, DosFile& journal, uint8_t* buffer, uint32_t bufferBytes) {
@@ -236,7 +235,7 @@ bool ApplyMapJournal(DosFile& map, DosFile& journal, uint8_t* buffer, uint32_t b
     return platform::DosSeek(journal, static_cast<uint32_t>(HeaderBytes + header.OldRoom)) == DosOk &&
            platform::DosSeek(map, header.Start) == DosOk &&
            CopyInPieces(journal, map, uint64_t{header.ImageBytes} + header.TailBytes, buffer, bufferBytes) &&
-           (newSize >= header.OldSize || platform::DosTruncate(map) == DosOk) && platform::DosFlush(map) == DosOk;
+           (newSize >= header.OldSize || platform::DosTruncate(map) == DosOk);
 }
 
 bool UndoMapJournal(const std::string& journalPath, const std::string& mapPath) {

@@ -6,10 +6,11 @@
 // map file changes, the journal holds everything needed to finish the shift or
 // to take it back: the map's old bytes, its new image, the tail, and which
 // index goes with each side. It is flushed, with its directory entry, first.
-// Then the new image and the tail are copied into place and flushed, then the
-// world file with the new index replaces the old one, and last the journal
-// goes. Whatever instant a run ends at, the next one finds the old world, the
-// new one, or a journal that tells which to make of it.
+// Then the new image and the tail are copied into place and flushed together
+// with the new world file written beside it, then that file replaces the old
+// world file, and last the journal goes. Whatever instant a run ends at, the
+// next one finds the old world, the new one, or a journal that tells which to
+// make of it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,13 +27,14 @@ struct TailShift {
 };
 
 // Writes the journal for the shift of the open map file to the open, empty
-// journal file and flushes it and its directory entry. The map file is only
-// read. `buffer` holds at least `bufferBytes`.
+// journal file, for the caller to flush with its directory entry before the
+// map file changes. The map file is only read. `buffer` holds at least
+// `bufferBytes`.
 bool WriteMapJournal(platform::DosFile& map, const TailShift& shift, const std::vector<uint8_t>& image,
                      const std::vector<uint8_t>& oldIndex, const std::vector<uint8_t>& newIndex,
                      platform::DosFile& journal, uint8_t* buffer, uint32_t bufferBytes);
 // Copies the new image and the tail from the journal into place in the map
-// file, gives it its new size and flushes it.
+// file and gives it its new size, for the caller to flush.
 bool ApplyMapJournal(platform::DosFile& map, platform::DosFile& journal, uint8_t* buffer, uint32_t bufferBytes);
 // Puts the map file back as it was before the shift the journal describes,
 // and flushes it.

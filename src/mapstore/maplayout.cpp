@@ -55,6 +55,8 @@ int MapFileReader::Open(const std::string& path) {
     File = nullptr;
     WindowBytes = 0;
     FileSize = 0;
+    Pass = nullptr;
+    Broken = false;
     int result = platform::DosOpen(path, platform::OpenMode::ReadOnly, Own);
     if (result == DosOk) result = platform::DosFileSize(Own, FileSize);
     if (result != DosOk) {
@@ -70,11 +72,14 @@ void MapFileReader::Attach(platform::DosFile& file, uint32_t size) {
     File = &file;
     FileSize = size;
     WindowBytes = 0;
+    Pass = nullptr;
+    Broken = false;
 }
 
 bool MapFileReader::Fill(uint64_t offset, uint32_t count) {
     if (File == nullptr || offset + count > FileSize) return false;
     if (offset >= WindowStart && offset + count <= WindowStart + WindowBytes) return true;
+    if (Pass) return FillSweep(offset, count);
     const auto want = static_cast<uint32_t>(std::min<uint64_t>(std::max(count, Capacity), FileSize - offset));
     if (Window.size() < want) Window.resize(want);
     WindowBytes = 0;
@@ -87,8 +92,70 @@ bool MapFileReader::Fill(uint64_t offset, uint32_t count) {
 }
 
 const uint8_t* MapFileReader::Peek(uint64_t offset, uint32_t count) {
+    if (Pass && offset < WindowStart) return ReadAside(offset, count);
     if (!Fill(offset, count)) return nullptr;
     return Window.data() + (offset - WindowStart);
+}
+
+const uint8_t* MapFileReader::ReadAside(uint64_t offset, uint32_t count) {
+    if (File == nullptr || offset + count > FileSize) return nullptr;
+    if (Aside.size() < count) Aside.resize(count);
+    if (platform::DosReadAt(*File, static_cast<uint32_t>(offset), Aside.data(), count) != DosOk) return nullptr;
+    return Aside.data();
+}
+
+void MapFileReader::SweepFrom(uint64_t from, PassedBytes pass) {
+    Pass = std::move(pass);
+    Broken = false;
+    WindowStart = std::min<uint64_t>(from, FileSize);
+    WindowBytes = 0;
+}
+
+// The next window of the sweep, behind the bytes of the window kept.
+bool MapFileReader::SweepOnce() {
+    const uint64_t at = WindowStart + WindowBytes;
+    const auto want = static_cast<uint32_t>(std::min<uint64_t>(Capacity, FileSize - at));
+    if (Window.size() < size_t{WindowBytes} + want) Window.resize(size_t{WindowBytes} + want);
+    uint8_t* bytes = Window.data() + WindowBytes;
+    if (platform::DosReadAt(*File, static_cast<uint32_t>(at), bytes, want) != DosOk || !Pass(bytes, want)) {
+        Broken = true;
+        return false;
+    }
+    WindowBytes += want;
+    return true;
+}
+
+// The window moves on only forwards, and keeps what is asked for of it: a
+// request may begin in one window and end in the next.
+bool MapFileReader::FillSweep(uint64_t offset, uint32_t count) {
+    if (Broken) return false;
+    const uint64_t end = WindowStart + WindowBytes;
+    if (offset >= end) {
+        WindowStart = end;
+        WindowBytes = 0;
+    } else {
+        std::memmove(Window.data(), Window.data() + (offset - WindowStart), static_cast<size_t>(end - offset));
+        WindowStart = offset;
+        WindowBytes = static_cast<uint32_t>(end - offset);
+    }
+    while (WindowStart + WindowBytes < offset + count) {
+        if (!SweepOnce()) return false;
+        if (WindowStart + WindowBytes <= offset) {
+            WindowStart += WindowBytes;
+            WindowBytes = 0;
+        }
+    }
+    return true;
+}
+
+bool MapFileReader::SweepToEnd() {
+    if (!Pass || Broken || File == nullptr) return Pass && !Broken;
+    while (WindowStart + WindowBytes < FileSize) {
+        WindowStart += WindowBytes;
+        WindowBytes = 0;
+        if (!SweepOnce()) return false;
+    }
+    return true;
 }
 
 bool MapFileReader::ReadAt(uint64_t offset, void* to, uint32_t count) {
@@ -147,14 +214,43 @@ bool MapLayout::LastPlace(MapPlace& place) const {
     return true;
 }
 
+namespace {
+
+// The entry's offset once the bytes behind `at` have moved by delta; false
+// when it would leave 0 .. 2^31 - 1.
+bool ShiftedOffset(const MapIndexEntry& entry, uint32_t at, int64_t delta, int32_t& offset) {
+    offset = entry.Offset;
+    if (entry.Offset <= int64_t{at}) return true;
+    const int64_t moved = int64_t{entry.Offset} + delta;
+    if (moved < 0 || moved > MaxOffset) return false;
+    offset = static_cast<int32_t>(moved);
+    return true;
+}
+
+}  // namespace
+
 bool MapLayout::Shift(std::list<MapIndexEntry>& index, uint32_t at, int64_t delta) {
+    int32_t offset = 0;
     for (const MapIndexEntry& entry : index) {
-        if (entry.Offset <= int64_t{at}) continue;
-        const int64_t moved = int64_t{entry.Offset} + delta;
-        if (moved < 0 || moved > MaxOffset) return false;
+        if (!ShiftedOffset(entry, at, delta, offset)) return false;
     }
     for (MapIndexEntry& entry : index) {
-        if (entry.Offset > int64_t{at}) entry.Offset = static_cast<int32_t>(entry.Offset + delta);
+        ShiftedOffset(entry, at, delta, offset);
+        entry.Offset = offset;
+    }
+    return true;
+}
+
+bool MapLayout::ShiftedIndexBytes(const std::list<MapIndexEntry>& index, uint32_t at, int64_t delta,
+                                  std::vector<uint8_t>& bytes) {
+    bytes.resize(index.size() * sizeof(MapIndexEntry));
+    uint8_t* out = bytes.data();
+    for (MapIndexEntry entry : index) {
+        int32_t offset = 0;
+        if (!ShiftedOffset(entry, at, delta, offset)) return false;
+        entry.Offset = offset;
+        std::memcpy(out, &entry, sizeof entry);
+        out += sizeof entry;
     }
     return true;
 }
@@ -240,12 +336,29 @@ MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::Dos
     return CheckMovingLayout(index, reader, at);
 }
 
+MapLayout CheckMovingLayout(const MapLayout& placed, const std::list<MapIndexEntry>& index, MapFileReader& map,
+                            uint32_t at) {
+    if (placed.RecordsRead || placed.Size != map.Size() || placed.IndexEntries != index.size()) {
+        return CheckMovingLayout(index, map, at);
+    }
+    MapLayout layout = placed;
+    layout.CheckRecords(map, LayoutDepth::Records, {}, at);
+    return layout;
+}
+
 // The records are read from the place just before `recordsFrom` in file order.
 MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                            const PlacedMapVisitor& visit, uint32_t recordsFrom) {
+    MapLayout layout = Place(index, map.Size());
+    if (depth != LayoutDepth::Offsets) layout.CheckRecords(map, depth, visit, recordsFrom);
+    return layout;
+}
+
+// Every entry in file order, with the room up to the next record.
+MapLayout MapLayout::Place(const std::list<MapIndexEntry>& index, uint32_t size) {
     MapLayout layout;
-    const uint32_t size = map.Size();
     layout.Size = size;
+    layout.IndexEntries = index.size();
     layout.InFileOrder.reserve(index.size());
     size_t position = 0;
     for (const MapIndexEntry& entry : index) {
@@ -274,7 +387,15 @@ MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, MapFileReader&
         order[i].Place.Room = next - order[i].Place.Offset;
         order[i].Place.LastInFile = !behind;
     }
-    if (depth == LayoutDepth::Offsets) return layout;
+    return layout;
+}
+
+// The records are read from the place just before `recordsFrom` in file order.
+void MapLayout::CheckRecords(MapFileReader& map, LayoutDepth depth, const PlacedMapVisitor& visit,
+                             uint32_t recordsFrom) {
+    RecordsRead = true;
+    const uint32_t size = Size;
+    const auto& order = InFileOrder;
     // Faults of the records are told in file order, behind those of the offsets.
     std::vector<LayoutFinding> records;
     RecordCheck check{map, depth, records, &visit};
@@ -308,8 +429,7 @@ MapLayout MapLayout::Check(const std::list<MapIndexEntry>& index, MapFileReader&
         }
         trusted = records.size() == before;
     }
-    layout.Findings.insert(layout.Findings.end(), records.begin(), records.end());
-    return layout;
+    Findings.insert(Findings.end(), records.begin(), records.end());
 }
 
 MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,

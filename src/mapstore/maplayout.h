@@ -83,8 +83,23 @@ public:
     // The bytes from the offset without copying them, valid until the next read.
     const uint8_t* Peek(uint64_t offset, uint32_t count);
 
+    // From `from` to the file's end, the file is read in one sweep of windows
+    // that follow each other, every window handed to `pass` as it arrives: a
+    // copy of those bytes made by the very reads that a check of them needs.
+    // Bytes asked for in front of the sweep are read where they lie, apart
+    // from it. A false from `pass` ends the sweep, as a failed read does.
+    using PassedBytes = std::function<bool(const uint8_t* bytes, uint32_t count)>;
+    void SweepFrom(uint64_t from, PassedBytes pass);
+    // Reads and passes on the rest of the sweep, up to the file's end.
+    bool SweepToEnd();
+    // A read of the sweep or its `pass` failed: what was passed on stops short.
+    bool SweepBroken() const { return Broken; }
+
 private:
     bool Fill(uint64_t offset, uint32_t count);
+    bool FillSweep(uint64_t offset, uint32_t count);
+    bool SweepOnce();
+    const uint8_t* ReadAside(uint64_t offset, uint32_t count);
     platform::DosFile Own;
     platform::DosFile* File = nullptr;
     uint32_t FileSize = 0;
@@ -92,6 +107,9 @@ private:
     std::vector<uint8_t> Window;
     uint64_t WindowStart = 0;
     uint32_t WindowBytes = 0;
+    PassedBytes Pass;
+    bool Broken = false;
+    std::vector<uint8_t> Aside;  // bytes read in front of the sweep
 };
 
 // Each map that the check finds whole in its place (at LayoutDepth::Records
@@ -129,16 +147,24 @@ public:
     // lies behind `at` in the file moves, whatever its place in the index. False,
     // changing nothing, when any moved entry would leave 0 .. 2^31 - 1.
     static bool Shift(std::list<MapIndexEntry>& index, uint32_t at, int64_t delta);
+    // The bytes the world file holds for the index so shifted, the index
+    // itself left as it is; false under the same condition as Shift.
+    static bool ShiftedIndexBytes(const std::list<MapIndexEntry>& index, uint32_t at, int64_t delta,
+                                  std::vector<uint8_t>& bytes);
 
     friend MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                                     const PlacedMapVisitor& visit);
     friend MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, uint32_t at);
+    friend MapLayout CheckMovingLayout(const MapLayout& placed, const std::list<MapIndexEntry>& index,
+                                       MapFileReader& map, uint32_t at);
     friend MapLayout CheckMapLayoutOfFile(const std::list<MapIndexEntry>& index, const std::string& mapPath,
                                           LayoutDepth depth);
 
 private:
     static MapLayout Check(const std::list<MapIndexEntry>& index, MapFileReader& map, LayoutDepth depth,
                            const PlacedMapVisitor& visit, uint32_t recordsFrom);
+    static MapLayout Place(const std::list<MapIndexEntry>& index, uint32_t size);
+    void CheckRecords(MapFileReader& map, LayoutDepth depth, const PlacedMapVisitor& visit, uint32_t recordsFrom);
     struct Placed {
         MapPlace Place;
         size_t IndexPosition = 0;
@@ -147,6 +173,8 @@ private:
     std::vector<Placed> Outside;      // the others, with their offsets left out
     std::vector<LayoutFinding> Findings;
     uint32_t Size = 0;
+    bool RecordsRead = false;
+    size_t IndexEntries = 0;
 };
 
 // Checks the index against the open map file of `size` bytes (reading only).
@@ -160,6 +188,11 @@ MapLayout CheckMapLayout(const std::list<MapIndexEntry>& index, MapFileReader& m
 // which move, and the one just before it, whose hot spots end where it
 // begins. The maps in front lie where they lay whatever the change.
 MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, MapFileReader& map, uint32_t at);
+// The same, starting from the places that a check at LayoutDepth::Offsets of
+// the same index against the same file found, so that the index is not put
+// in file order twice.
+MapLayout CheckMovingLayout(const MapLayout& placed, const std::list<MapIndexEntry>& index, MapFileReader& map,
+                            uint32_t at);
 // The same for the open map file of `size` bytes, read exactly where asked.
 MapLayout CheckMovingLayout(const std::list<MapIndexEntry>& index, platform::DosFile& map, uint32_t size,
                             uint32_t at);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 
@@ -96,6 +97,13 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     if (directory.back() == DirSeparator) return directory + name;
     return directory + DirSeparator + name;
+}
+
+// The directory that holds the path.
+std::string DirectoryOf(const std::string& path) {
+    const std::string real = ResolveCase(path);
+    const size_t slash = real.rfind(DirSeparator);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
 }
 
 uint32_t PackDosTime(time_t when) {
@@ -310,6 +318,10 @@ int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t b
     return DosOk;
 }
 
+void DosExpectReadingThrough(DosFile& file) {
+    if (file.IsOpen()) ::posix_fadvise(file.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
 int DosStartFlush(DosFile& file, uint32_t start, uint32_t count) {
     if (!file.IsOpen()) return DosInvalidHandle;
     // Only a hint: DosFlush is what waits for the data, so a refusal is no error.
@@ -334,14 +346,63 @@ int DosFlush(DosFile& file) {
 
 int DosFlushDirectoryOf(const std::string& path) {
     if (!MutationAllowed()) return DosDiskWriteError;
-    const std::string real = ResolveCase(path);
-    const size_t slash = real.rfind(DirSeparator);
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return FromErrno(errno);
     const int result = ::fsync(fd) == 0 ? DosOk : DosDiskWriteError;
     ::close(fd);
     return result;
+}
+
+namespace {
+
+// Runs each job on a helper of its own but the last, which runs here; where
+// no helper can be had, the job runs here too.
+void RunTogether(std::vector<std::function<void()>>& jobs) {
+    std::vector<std::thread> helpers;
+    // Helpers start with every signal blocked, so that the program's own
+    // handlers keep running on the program's thread.
+    sigset_t all, previous;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    size_t inline_from = jobs.size() - 1;
+    for (size_t i = 0; i + 1 < jobs.size(); ++i) {
+        try {
+            helpers.emplace_back(jobs[i]);
+        } catch (...) {
+            inline_from = i;
+            break;
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    for (size_t i = inline_from; i < jobs.size(); ++i) jobs[i]();
+    for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace
+
+int DosFlushTogether(const std::vector<DosFile*>& files, const std::string& directoryOf) {
+    for (const DosFile* file : files) {
+        if (file == nullptr || !file->IsOpen()) return DosInvalidHandle;
+    }
+    const bool withDirectory = !directoryOf.empty();
+    bool allowed = true;
+    for (size_t i = 0; i < files.size() + (withDirectory ? 1 : 0); ++i) allowed = MutationAllowed() && allowed;
+    if (!allowed) return DosDiskWriteError;
+    std::vector<int> handles;
+    for (const DosFile* file : files) handles.push_back(file->Handle);
+    const int directory =
+        withDirectory ? ::open(DirectoryOf(directoryOf).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (withDirectory && directory < 0) return FromErrno(errno);
+    if (withDirectory) handles.push_back(directory);
+    if (handles.empty()) return DosOk;
+    std::vector<int> results(handles.size(), -1);
+    std::vector<std::function<void()>> jobs;
+    for (size_t i = 0; i < handles.size(); ++i) {
+        jobs.emplace_back([&handles, &results, i] { results[i] = ::fsync(handles[i]); });
+    }
+    RunTogether(jobs);
+    if (withDirectory) ::close(directory);
+    return std::all_of(results.begin(), results.end(), [](int r) { return r == 0; }) ? DosOk : DosDiskWriteError;
 }
 
 int DosClose(DosFile& file) {

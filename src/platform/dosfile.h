@@ -53,6 +53,9 @@ int DosFileSize(DosFile& file, uint32_t& size);
 // the buffer given, which is then faster. A source that ends early is
 // DosDiskReadError. Counts as one mutating operation.
 int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t bufferSize);
+// Tells the system that the file is about to be read through from start to
+// end, so that it reads further ahead. Only a hint: nothing fails.
+void DosExpectReadingThrough(DosFile& file);
 // Starts pushing count bytes of the file from `start` to the disk without
 // waiting for them, so that a later DosFlush has less to wait for.
 int DosStartFlush(DosFile& file, uint32_t start, uint32_t count);
@@ -64,6 +67,12 @@ int DosFlush(DosFile& file);
 // renamed or removed in it then outlast a power cut. Counts as one mutating
 // operation.
 int DosFlushDirectoryOf(const std::string& path);
+// Pushes the files, and the directory that holds the path unless it is
+// empty, to the disk at the same time, so that the waits for the disk
+// overlap: one wait where one flush after the other would be as many. Fails
+// when any of them fails. Counts as one mutating operation for each file and
+// one for the directory, in that order; when any is refused, none is flushed.
+int DosFlushTogether(const std::vector<DosFile*>& files, const std::string& directoryOf);
 int DosClose(DosFile& file);
 // Closes the file without waiting: when this is the last reference to a file
 // already replaced or deleted, freeing its space on the disk (which for a large

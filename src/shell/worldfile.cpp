@@ -539,8 +539,39 @@ bool SaveMapIndex() {
     return false;
 }
 
-bool ReplaceWorldFileWith(const std::list<MapIndexEntry>& index) {
-    return WorldIsWritable() && FinishPendingWorld() && ReplaceWorld(IndexBytes(index));
+bool StageWorldFile(const std::vector<uint8_t>& bytes, platform::DosFile& staged) {
+    if (!WorldIsWritable() || !FinishPendingWorld()) return false;
+    const WorldHeaderRecord header = HeaderToStore();
+    if (CreateWorldTemporary(WorldTempName, staged) == platform::DosOk &&
+        platform::DosWrite(staged, &header, HeaderBytes) == platform::DosOk &&
+        (bytes.empty() ||
+         platform::DosWrite(staged, bytes.data(), static_cast<uint32_t>(bytes.size())) == platform::DosOk)) {
+        return true;
+    }
+    if (staged.IsOpen()) platform::DosClose(staged);
+    RemoveWorldTemporary(WorldTempName, false);
+    return false;
+}
+
+bool PutStagedWorldFileInPlace(platform::DosFile& staged) {
+    // Held open across the rename, the file replaced gives its blocks back to
+    // the disk only when it is closed, which is left to run behind the save.
+    platform::DosFile replaced;
+    const bool held =
+        platform::DosOpen(WorldFile(WorldFileName), platform::OpenMode::ReadOnly, replaced) == platform::DosOk;
+    const std::string temporary = WorldFile(WorldTempName);
+    const bool closed = platform::DosClose(staged) == platform::DosOk;
+    const bool renamed = closed && platform::DosRename(temporary, WorldFile(WorldFileName)) == platform::DosOk;
+    if (renamed) {
+        OwnFiles.erase(temporary);
+        // In place whatever the flush says; without it a power cut soon after
+        // could still bring back the old one.
+        platform::DosFlushDirectoryOf(WorldFile(WorldFileName));
+    } else {
+        RemoveWorldTemporary(WorldTempName, false);
+    }
+    if (held) platform::DosCloseInBackground(replaced);
+    return renamed;
 }
 
 bool SaveWorldFile() {

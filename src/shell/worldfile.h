@@ -85,9 +85,13 @@ bool RemoveWorldTemporary(const char* name, bool flush = true);
 // back where it proves which, else kept under a name of its own with a box.
 // True when no journal is left; a map file that needs one is written only then.
 bool SettleMapJournal();
-// Replaces the world file by the header held in memory and this index; no
-// box. False leaves it as it was.
-bool ReplaceWorldFileWith(const std::list<MapIndexEntry>& index);
+// Writes the header held in memory and these index bytes to the world file's
+// temporary name, left open and not yet flushed, so that the caller flushes it
+// together with files of its own; no box. False leaves no file behind.
+bool StageWorldFile(const std::vector<uint8_t>& index, platform::DosFile& staged);
+// Closes the staged world file, flushed by the caller, and puts it in place of
+// the world file; false leaves the world file as it was and the staged one gone.
+bool PutStagedWorldFileInPlace(platform::DosFile& staged);
 
 // The header as it is written: HasTemplate recomputed, and a stored map
 // window the editor could not use kept as the file held it.

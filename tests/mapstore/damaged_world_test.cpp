@@ -14,6 +14,7 @@
 #include "mapstore/mapfile.h"
 #include "mapstore/maplayout.h"
 #include "platform/console.h"
+#include "platform/dosfile.h"
 #include "shell/worldfile.h"
 #include "support/layout_bytes.h"
 #include "support/world_fixture.h"
@@ -359,6 +360,40 @@ TEST_F(DamagedWorld, TheLayoutCheckNamesTheFirstFaultInFileOrder) {
     }
 }
 
+// The check of the maps a change of size moves finds the same from the places
+// an offsets check found as it does on its own, wherever the change lies.
+TEST_F(DamagedWorld, TheMovingCheckFindsTheSameFromPlacesFoundBefore) {
+    const Data three = Concat({Record("A", 'a', 1), Spot(1, 1, "x"), Record("B", 'b', 0), Record("C", 'c', 2)});
+    const std::vector<std::vector<std::pair<uint16_t, int32_t>>> indexes = {
+        {{1, 0}, {2, 8066}, {3, 16109}},  {{3, 16109}, {1, 0}, {2, 8066}}, {{1, 0}, {2, 8043}, {3, 16109}},
+        {{1, 0}, {2, 8066}, {4, 8066}, {3, 16109}}, {{1, 0}, {2, 8066}, {3, 40000}}, {{1, 0}, {2, -3}, {3, 16109}},
+    };
+    Write("VMAP.DAT", three);
+    platform::DosFile map;
+    ASSERT_EQ(platform::DosOpen(WorldFile("VMAP.DAT"), platform::OpenMode::ReadOnly, map), platform::DosOk);
+    const auto size = static_cast<uint32_t>(three.size());
+    for (const auto& entries : indexes) {
+        std::list<MapIndexEntry> index;
+        for (const auto& [number, offset] : entries) index.push_back(MapIndexEntry{number, offset, 1});
+        const MapLayout placed = CheckMapLayout(index, map, size, LayoutDepth::Offsets);
+        for (const uint32_t at : {0u, 8066u, 16109u}) {
+            MapFileReader alone(MapFileReader::ExactReads), after(MapFileReader::ExactReads);
+            alone.Attach(map, size);
+            after.Attach(map, size);
+            const MapLayout expected = CheckMovingLayout(index, alone, at);
+            const MapLayout found = CheckMovingLayout(placed, index, after, at);
+            ASSERT_EQ(found.Faults().size(), expected.Faults().size()) << at;
+            for (size_t i = 0; i < expected.Faults().size(); ++i) {
+                EXPECT_EQ(found.Faults()[i].Fault, expected.Faults()[i].Fault) << at;
+                EXPECT_EQ(found.Faults()[i].Number, expected.Faults()[i].Number) << at;
+                EXPECT_EQ(found.Faults()[i].Offset, expected.Faults()[i].Offset) << at;
+            }
+            EXPECT_EQ(found.MovingProblem().Fault, expected.MovingProblem().Fault) << at;
+        }
+    }
+    platform::DosClose(map);
+}
+
 TEST_F(DamagedWorld, AMapLiesWhereItsFirstEntryPlacesItInTheFilesOrder) {
     Write("VMAP.DAT", Concat({Record("A", 'a', 0), Record("B", 'b', 0), Record("C", 'c', 0)}));
     const std::list<MapIndexEntry> index{{3, 2 * 8043, 1}, {1, 0, 1}, {2, 8043, 1}, {4, 99999, 1}, {4, 0, 1}};
@@ -393,6 +428,24 @@ TEST_F(DamagedWorld, AShiftRefusesAnyMovedEntryThatWouldLeaveTheOffsetRange) {
     EXPECT_EQ(IndexBytes(index), IndexBytes(kept));
     ASSERT_TRUE(MapLayout::Shift(index, 50, 10));
     EXPECT_EQ(IndexBytes(index), IndexBytes({{1, 0, 1}, {2, 110, 1}, {3, INT32_MAX, 1}}));
+}
+
+// The world file's bytes for a shifted index are those of the index shifted,
+// and refused alike, while the index itself stays as it is.
+TEST_F(DamagedWorld, TheBytesOfAShiftedIndexAreThoseOfTheIndexShifted) {
+    const std::list<MapIndexEntry> index{{1, 0, 1}, {7, 300, 2}, {2, 100, 1}, {3, INT32_MAX - 10, 0}};
+    const std::vector<uint8_t> before = IndexBytes(index);
+    for (const auto& [at, delta] : std::vector<std::pair<uint32_t, int64_t>>{
+             {50, 10}, {100, -23}, {0, 11}, {0, -101}, {300, 5}, {INT32_MAX, 99}, {0, 0}}) {
+        std::list<MapIndexEntry> shifted = index;
+        std::vector<uint8_t> bytes;
+        const bool fits = MapLayout::Shift(shifted, at, delta);
+        EXPECT_EQ(MapLayout::ShiftedIndexBytes(index, at, delta, bytes), fits) << at << " " << delta;
+        if (fits) {
+            EXPECT_EQ(bytes, IndexBytes(shifted)) << at << " " << delta;
+        }
+        EXPECT_EQ(IndexBytes(index), before);
+    }
 }
 
 }  // namespace
@@ -612,6 +665,51 @@ TEST_F(DamagedWorldMore, TheLastListedMapGrowsOverDeadHotSpots) {
     AppendHotSpot(MakeSpot(4, 4, "GN 2"));
     ASSERT_TRUE(SaveMap());
     EXPECT_EQ(Bytes("VMAP.DAT"), Concat({Record("Listed", 'l', 1), Spot(4, 4, "GN 2"), Spot(9, 10, "old")}));
+}
+
+// A map file written anew checks the maps it moves while it copies them: a
+// fault among them is refused and told after the copy began, and the files of
+// the copy are taken away again with nothing of the world changed.
+TEST_F(DamagedWorld, AFaultAmongTheMapsARewriteMovesIsRefusedAndItsFilesGo) {
+    const Data one = Record("One", 'a', 0), three = Record("Three", 'c', 0);
+    struct Case {
+        const char* What;
+        Data Map;
+        Data World;
+        const char* Told;
+    };
+    const Case cases[] = {
+        {"hot spots that run into the next record", Concat({one, Record("Two", 'b', 1), three}),
+         Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 2 * 8043)}),
+         "Map 2 runs into the map behind it in VMAP.DAT."},
+        {"two maps on one record", Concat({one, Record("Two", 'b', 0), three}),
+         Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 8043), Entry(4, 2 * 8043)}),
+         "Map 2 and Map 3 share one record."},
+        {"an entry past the end", Concat({one, Record("Two", 'b', 0), three}),
+         Concat({Header(), Entry(1, 0), Entry(2, 8043), Entry(3, 99999)}), "Map 3 lies outside VMAP.DAT."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Write("VMAP.DAT", c.Map);
+        Write("VWORLD.DAT", c.World);
+        ResetWorldFileState();
+        WorldDir = World.string() + "/";
+        LoadWorld();
+        CurRow = 1;
+        CurCol = 1;
+        ASSERT_TRUE(ReadMap(1));
+        AppendHotSpot(MakeSpot(4, 4, "GN 3"));
+        std::vector<std::string> boxes;
+        Keys.PushKey(Enter);
+        Keys.OnWaitKey = [&] { boxes.push_back(RowText(11) + "|" + RowText(12)); };
+        EXPECT_FALSE(SaveMap());
+        Keys.OnWaitKey = nullptr;
+        Keys.Keys.clear();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.Told), std::string::npos) << boxes[0];
+        const std::map<std::string, Data> expected{{"VMAP.DAT", c.Map}, {"VWORLD.DAT", c.World}};
+        EXPECT_TRUE(Folder() == expected);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/dosfile.h"
 #include "support/scenario.h"
@@ -176,6 +177,50 @@ TEST_F(DosFiles, FlushOfADirectoryTellsWhetherItWasDone) {
         EXPECT_EQ(MutatingFileOperations(), 1) << c.Path;
         DisarmFileFault();
     }
+}
+
+// Files flushed together are one mutating operation each, and their directory
+// one more; a refusal of any of them fails the whole, and so does a file that
+// is not open or a directory that is not there.
+TEST_F(DosFiles, FilesFlushedTogetherCountAndFailAsOneFlushEach) {
+    std::filesystem::create_directory(Dir / "World");
+    DosFile first, second, closed;
+    ASSERT_EQ(DosCreate("World/ONE.DAT", first), DosOk);
+    ASSERT_EQ(DosCreate("World/TWO.DAT", second), DosOk);
+    ASSERT_EQ(DosWrite(first, "one", 3), DosOk);
+    ASSERT_EQ(DosWrite(second, "two", 3), DosOk);
+    const struct {
+        const char* What;
+        std::vector<DosFile*> Files;
+        const char* DirectoryOf;
+        std::vector<int> Failing;
+        int Result;
+        int Operations;
+    } cases[] = {
+        {"two files and their directory", {&first, &second}, "World/ONE.DAT", {}, DosOk, 3},
+        {"two files alone", {&first, &second}, "", {}, DosOk, 2},
+        {"one file and its directory", {&first}, "World/ONE.DAT", {}, DosOk, 2},
+        {"the directory alone", {}, "World/ONE.DAT", {}, DosOk, 1},
+        {"the first file refused", {&first, &second}, "World/ONE.DAT", {1}, DosDiskWriteError, 3},
+        {"the second file refused", {&first, &second}, "", {2}, DosDiskWriteError, 2},
+        {"the directory refused", {&first, &second}, "World/ONE.DAT", {3}, DosDiskWriteError, 3},
+        {"a directory that is not there", {&first}, "Elsewhere/ONE.DAT", {}, DosFileNotFound, 2},
+        {"a file that is not open", {&first, &closed}, "World/ONE.DAT", {}, DosInvalidHandle, 0},
+    };
+    for (const auto& c : cases) {
+        ArmFileFaults(c.Failing);
+        EXPECT_EQ(DosFlushTogether(c.Files, c.DirectoryOf), c.Result) << c.What;
+        EXPECT_EQ(MutatingFileOperations(), c.Operations) << c.What;
+        DisarmFileFault();
+    }
+    // Stopped before them, nothing flushes, and the files are still the caller's.
+    ArmFileFault(FileFaultKind::Stop, 1);
+    EXPECT_EQ(DosFlushTogether({&first, &second}, "World/ONE.DAT"), DosDiskWriteError);
+    DisarmFileFault();
+    EXPECT_TRUE(first.IsOpen());
+    DosClose(first);
+    DosClose(second);
+    EXPECT_EQ(ReadFileBytes(Dir / "World" / "TWO.DAT"), (std::vector<uint8_t>{'t', 'w', 'o'}));
 }
 
 }  // namespace
