@@ -22,7 +22,8 @@ StoredWorld ReadStoredWorld(const std::string& path) {
     world.Result = ReadWholeFile(path, world.Bytes, MaxWorldFileBytes);
     if (world.Result != platform::DosOk) return world;
     const size_t size = world.Bytes.size();
-    std::memcpy(&world.Header, world.Bytes.data(), std::min<size_t>(size, HeaderBytes));
+    // An empty file has no bytes to copy, and no buffer behind data() either.
+    if (size > 0) std::memcpy(&world.Header, world.Bytes.data(), std::min<size_t>(size, HeaderBytes));
     world.HeaderWhole = size >= HeaderBytes;
     if (!world.HeaderWhole) return world;
     // The same reading of the entries as opening the world's.

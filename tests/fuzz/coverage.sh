@@ -19,11 +19,20 @@ cmake --build --preset fuzz-coverage >/dev/null
 readers() {
   case $1 in
     world_file) echo src/shell/worldfile.cpp src/shell/worldselect.cpp src/mapstore/aerial.cpp ;;
-    map_file) echo src/mapstore/mapfile.cpp src/mapstore/aerial.cpp ;;
+    map_file) echo src/mapstore/mapfile.cpp src/mapstore/maplayout.cpp src/mapstore/aerial.cpp ;;
     config_file | position_file) echo src/shell/config.cpp ;;
     help_file) echo src/shell/help.cpp ;;
-    clipboard) echo src/editor/paste.cpp src/editor/savechanges.cpp ;;
+    clipboard) echo src/editor/paste.cpp src/blocks/clipboard.cpp src/editor/savechanges.cpp ;;
     key_decoder) echo src/platform/keydecoder.cpp ;;
+    mouse_input) echo src/platform/keydecoder.cpp src/platform/mouse.cpp ;;
+    item_file) echo src/items/itemfile.cpp src/items/itemmode.cpp src/items/itemeditor.cpp ;;
+    igm_file) echo src/blocks/igm.cpp ;;
+    recovery_file) echo src/editor/recovery.cpp ;;
+    world_check) echo src/commands/check.cpp src/commands/repair.cpp src/commands/worldread.cpp \
+      src/mapstore/maplayout.cpp src/items/itemfile.cpp ;;
+    export) echo src/commands/export.cpp src/commands/worldread.cpp src/commands/ansiwriter.cpp \
+      src/commands/htmlwriter.cpp src/commands/pngwriter.cpp src/commands/mappicture.cpp \
+      src/commands/atlas.cpp src/commands/consolefont.cpp src/mapstore/maplayout.cpp ;;
     *) echo src ;;
   esac
 }

@@ -257,6 +257,26 @@ def seeds():
                                     map_record("One", count=-1) + map_record("Two")),
         "no_map_file": checked(world_header("Empty") + entry(1, 0), b""),
     }
+    # The export target: the world file's length, which exports run (1 ANSI
+    # art, 2 the web page, 4 the PNG picture, 8 the atlas), which map.
+    def exported(world, maps, exports=0x0f, choice=0):
+        return len(world).to_bytes(2, "little") + bytes([exports, choice]) + world + maps
+    painted = map_with_spots("Painted <b>&\"", [(1, 1, "KRE A")],
+                             fill={(1, 1): (0x1b, 0x4e, 0, 0, 0), (2, 1): (0x0a, 0x8f, 0, 0, 0),
+                                   (80, 20): (0xdb, 0xfc, 0, 0, 0), (40, 10): (0x00, 0x07, 0, 0, 0)})
+    yield "export", {
+        "two_maps_every_export": exported(world_header("Export") + entry(1, 0) + entry(2, 8043), two),
+        "painted_cells": exported(world_header("Painted") + entry(241, 0), painted, 0x07),
+        "atlas_corners": exported(world_header("Corners") + entry(3, 0) + entry(245, 8043) + entry(486, 90000), two, 0x08),
+        "second_map": exported(world_header("Second") + entry(1, 0) + entry(2, 8043), two, 0x03, 1),
+        "number_not_listed": exported(world_header("Missing") + entry(1, 0), map_record("One"), 0x0f, 0xf1),
+        "number_off_grid": exported(world_header("Off") + entry(14401, 0) + entry(0, 0), map_record("One"), 0x0f),
+        "record_cut_short": exported(world_header("Cut") + entry(1, 0), map_record("Cut")[:4000], 0x0f),
+        "count_impossible": exported(world_header("Count") + entry(1, 0), map_record("Bad", count=-1), 0x0f),
+        "header_cut_short": exported(world_header("Short")[:3000], two, 0x0f),
+        "long_name_length": exported(world_header("Name") + entry(1, 0),
+                                     bytes([200]) + map_record("N" * 20)[1:], 0x01),
+    }
     yield "mouse_input", {
         "presses": mouse_items((0, 0, 10, 5), (0, 2, 80, 25), (1, 1, 1, 1), (3, 0, 0, 0)),
         "wheel_and_modifiers": mouse_items((0, 64, 4, 4), (0, 65, 4, 4), (0, 66, 4, 4), (1, 4 | 8 | 16, 9, 9)),
