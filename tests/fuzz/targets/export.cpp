@@ -105,6 +105,9 @@ bool HaveConsoleFont() {
 
 // Runs one export into an empty output folder; the folder afterwards holds
 // the file whole or, when the export failed, nothing at all.
+// What the last export said on standard error.
+std::string LastErrors;
+
 int Export(const FuzzPc& pc, const std::string& mapArgument, const std::string& fileName, Bytes& written) {
     const std::filesystem::path out = pc.World().parent_path() / "OUT";
     std::filesystem::remove_all(out);
@@ -112,6 +115,7 @@ int Export(const FuzzPc& pc, const std::string& mapArgument, const std::string& 
     const Folder before = FolderBytes(pc.World());
     std::ostringstream printed, errors;
     const int code = RunExport({pc.World().string(), mapArgument, (out / fileName).string()}, printed, errors);
+    LastErrors = errors.str();
     Require(FolderBytes(pc.World()) == before, "an export leaves the world's files as they were");
     const Folder left = FolderBytes(out);
     if (code != 0) {
@@ -152,6 +156,11 @@ void CheckAnsi(const Bytes& art, const uint8_t* record) {
     Require(Le16(sauce + 96) == 80 && Le16(sauce + 98) == 20, "the SAUCE record gives 80 x 20 cells");
     const size_t nameLength = std::min<size_t>(record[0], 20);
     Bytes title(record + 1, record + 1 + nameLength);
+    // A title is shown as text: what a viewer would act on, and a zero byte
+    // that would end it early, are blanks there.
+    for (uint8_t& c : title) {
+        if (c == 0 || c == 7 || c == 8 || c == 9 || c == 10 || c == 13 || c == 0x1A || c == 0x1B) c = ' ';
+    }
     title.resize(35, ' ');
     Require(std::equal(title.begin(), title.end(), sauce + 7), "the SAUCE title is the map's name");
     CheckAnsiBody(art, art.size() - 129);
@@ -223,8 +232,13 @@ void ExportMap(const FuzzPc& pc, const FuzzWorld& world, const char* fileName) {
         return;
     }
     const uint8_t* record = ReadableRecord(world, number);
-    Require((code == 0) == (record != nullptr), "a map exports when, and only when, its record can be read");
-    if (code != 0) return;
+    Require(code != 0 || record != nullptr, "a map whose record cannot be read is not exported");
+    if (code != 0) {
+        // A whole record may still be refused: its bytes may be another map's.
+        Require(record == nullptr || LastErrors.find(" is not exported: ") != std::string::npos,
+                "a map with a whole record is refused only for a doubt on its place");
+        return;
+    }
     const std::string name = fileName;
     if (name.ends_with(".ans")) CheckAnsi(written, record);
     if (name.ends_with(".html")) CheckPage(written);
