@@ -319,7 +319,9 @@ int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t b
 }
 
 void DosExpectReadingThrough(DosFile& file) {
-    if (file.IsOpen()) ::posix_fadvise(file.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!file.IsOpen()) return;
+    ::posix_fadvise(file.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(file.Handle, 0, 0, POSIX_FADV_WILLNEED);
 }
 
 int DosStartFlush(DosFile& file, uint32_t start, uint32_t count) {

@@ -54,7 +54,8 @@ int DosFileSize(DosFile& file, uint32_t& size);
 // DosDiskReadError. Counts as one mutating operation.
 int DosCopy(DosFile& from, DosFile& to, uint32_t count, void* buffer, uint32_t bufferSize);
 // Tells the system that the file is about to be read through from start to
-// end, so that it reads further ahead. Only a hint: nothing fails.
+// end, so that it reads further ahead and starts reading it at once, beside
+// the work of the caller. Only a hint: nothing fails.
 void DosExpectReadingThrough(DosFile& file);
 // Starts pushing count bytes of the file from `start` to the disk without
 // waiting for them, so that a later DosFlush has less to wait for.
