@@ -423,6 +423,31 @@ TEST_F(HardsAndHots, AltMTypesTheCommandOfTheCellAndLeavesItsHardness) {
     }
 }
 
+// The save keeps only the window's hot spots, so Alt+M on a cell outside the
+// window (where Backspace can leave the cursor) rings the bell and asks nothing.
+TEST_F(HardsAndHots, AltMOutsideTheWindowRingsTheBellAndTypesNothing) {
+    DrawWithWindow(10, 5, 70, 15);
+    const std::pair<uint8_t, uint8_t> outside[] = {{9, 10}, {71, 10}, {40, 4}, {40, 16}};
+    for (const auto& [column, row] : outside) {
+        SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+        Keys.Bells = 0;
+        HotSpotGrid(column, row).Command.Set("KRE A");
+        EditorState state = StateAt(column, row);
+        const std::string row23 = RowText(23);
+        Press(state, AltM);
+        EXPECT_EQ(Keys.Bells, 1);
+        EXPECT_EQ(GridCommand(column, row), "KRE A");
+        EXPECT_EQ(RowText(23), row23);
+    }
+    EditorState inside = StateAt(10, 5);
+    for (uint16_t typed : TextKeys("GN 1\r")) Keys.PushKey(typed);
+    Keys.Bells = 0;
+    Press(inside, AltM);
+    EXPECT_EQ(Keys.Bells, 0);
+    EXPECT_EQ(GridCommand(10, 5), "GN 1");
+    EXPECT_EQ(Keys.KeysLeft(), 0u);
+}
+
 // The whole way from the keys to VMAP.DAT: a wall and two hot spots on the
 // first of two maps, so the second one moves.
 class SpotsSaved : public HardsAndHots {
