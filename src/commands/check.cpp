@@ -462,9 +462,28 @@ size_t CountProblems(const Findings& findings) {
         std::count_if(findings.begin(), findings.end(), [](const WorldFinding& f) { return !f.Note; }));
 }
 
-void PrintFindings(const std::string& shown, const Findings& findings, const char* suffix, std::ostream& out) {
+// The findings of each file by their offsets, the files in the order they
+// were first found, so that a reader can go through a file from its start.
+std::vector<const WorldFinding*> InFileOrder(const Findings& findings) {
+    std::vector<std::string> files;
+    std::vector<const WorldFinding*> ordered;
     for (const WorldFinding& f : findings) {
-        if (!f.Note) out << shown << '/' << f.File << ": offset " << f.Offset << ": " << f.What << suffix << '\n';
+        if (std::find(files.begin(), files.end(), f.File) == files.end()) files.push_back(f.File);
+        ordered.push_back(&f);
+    }
+    const auto rank = [&files](const WorldFinding* f) {
+        return std::find(files.begin(), files.end(), f->File) - files.begin();
+    };
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const WorldFinding* a, const WorldFinding* b) {
+        const auto ra = rank(a), rb = rank(b);
+        return ra != rb ? ra < rb : a->Offset < b->Offset;
+    });
+    return ordered;
+}
+
+void PrintFindings(const std::string& shown, const Findings& findings, const char* suffix, std::ostream& out) {
+    for (const WorldFinding* f : InFileOrder(findings)) {
+        if (!f->Note) out << shown << '/' << f->File << ": offset " << f->Offset << ": " << f->What << suffix << '\n';
     }
 }
 

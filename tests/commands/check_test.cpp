@@ -426,6 +426,20 @@ TEST_F(CommandLineTest, AWorldReachedByALinkThatLoopsOrTwiceIsCheckedOnce) {
     EXPECT_EQ(err.str(), "");
 }
 
+// Findings come by file, and within a file by offset, however the check
+// came upon them: a second listing is found after every entry's fields.
+TEST_F(CheckTest, FindingsOfAFileComeInTheOrderOfTheirOffsets) {
+    Patch("VWORLD.DAT", 3226 + 7, {1, 0});
+    Patch("VWORLD.DAT", 3226 + 7 + 6, {9});
+    bool sound = true;
+    EXPECT_EQ(Run(false, sound),
+              (std::vector<std::string>{
+                  "WORLD1/VWORLD.DAT: offset 3233: map 1 is listed a second time (first at offset 3,226, another "
+                  "place)",
+                  "WORLD1/VWORLD.DAT: offset 3239: map 1: marker 9 is not 0, 1 or 2", "WORLD1: 2 problems found"}));
+    EXPECT_FALSE(sound);
+}
+
 struct Invocation {
     std::vector<std::string> Args;
     int Code;
