@@ -156,6 +156,5 @@ expect_eq "$(bytes W2/VMAP.DAT 41 2)" "1 0" "hot-spot count"
 expect_eq "$(bytes W2/VMAP.DAT 8043 13)" "42 11 10 75 82 69 32 68 79 79 82 32 49" "the pasted hot spot"
 
 e2e_keys Escape
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_expect_exit 0
 echo "ok"

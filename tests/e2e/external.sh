@@ -125,6 +125,5 @@ cmp -s "$E2E_WORK/NEW/VMAP.DAT" "$E2E_WORK/NEW/VMAP.BAK" || e2e_fail "VMAP.BAK i
 e2e_keys Escape
 e2e_wait_for "Create a whole new world!"
 e2e_keys Escape
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_expect_exit 0
 echo "external: ok"

@@ -60,12 +60,7 @@ spot() {
 e2e_start "$binary"
 make_world
 e2e_wait_for "Welcome to Tessamir!"
-e2e_keys Space
-e2e_wait_for "E2E World"
-e2e_keys Enter
-e2e_wait_for "Edit World!"
-e2e_keys Enter
-e2e_wait_for "Aerial View"
+e2e_enter_aerial_view
 e2e_keys Enter
 wait_mode "    Edit Map     "
 wait_position "(40,10)"
@@ -188,6 +183,5 @@ e2e_wait_for "Select another world"
 e2e_keys Up Enter
 e2e_wait_for "Quit"
 e2e_keys Escape
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_expect_exit 0
 echo "ok"

@@ -110,8 +110,7 @@ e2e_wait_for "Select another world"
 e2e_keys Up Enter
 e2e_wait_for "Quit"
 e2e_keys Escape
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_expect_exit 0
 # The item the picker stood on is kept with the grid position.
 expect_eq "$(bytes tessamir.dat 4 2)" "1 0" "the current item in tessamir.dat"
 echo "ok"

@@ -66,3 +66,22 @@ e2e_wait_exit() {
     done
     cat "$E2E_WORK/exit-code"
 }
+
+# e2e_expect_exit CODE: waits for the program to end and fails unless it ended
+# with CODE.
+e2e_expect_exit() {
+    local code
+    code="$(e2e_wait_exit)"
+    [ "$code" = "$1" ] || e2e_fail "exit code $code"
+}
+
+# e2e_enter_aerial_view: from the welcome box into the aerial view of the
+# world named "E2E World", the one the scripts make.
+e2e_enter_aerial_view() {
+    e2e_keys Space
+    e2e_wait_for "E2E World"
+    e2e_keys Enter
+    e2e_wait_for "Edit World!"
+    e2e_keys Enter
+    e2e_wait_for "Aerial View"
+}

@@ -91,6 +91,5 @@ e2e_wait_for "Edit World!"
 e2e_keys Escape
 e2e_wait_for "Quit"
 e2e_keys Escape
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_expect_exit 0
 echo "ok"

@@ -20,8 +20,7 @@ for _ in $(seq 1 50); do
     if e2e_capture | grep -qF "Quit"; then e2e_keys Escape; break; fi
     sleep 0.1
 done
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_expect_exit 0
 screen="$(e2e_capture)"
 grep -qF "Tessamir" <<<"$screen" || e2e_fail "no banner line"
 grep -qF "Creator/Editor of worlds for the +VORN+ door engine." <<<"$screen" || e2e_fail "no second banner line"

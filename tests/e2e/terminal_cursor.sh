@@ -16,12 +16,7 @@ e2e_start_as 25 80 "$binary"
 make_small_world
 e2e_wait_for "Welcome to Tessamir!"
 wait_stream $'\eP$q q\e\\'  # the question
-e2e_keys Space
-e2e_wait_for "E2E World"
-e2e_keys Enter
-e2e_wait_for "Edit World!"
-e2e_keys Enter
-e2e_wait_for "Aerial View"
+e2e_enter_aerial_view
 wait_stream $'\e[1 q'  # the aerial view's block cursor
 e2e_keys Escape
 e2e_wait_for "Select another world"

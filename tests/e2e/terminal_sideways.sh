@@ -110,12 +110,7 @@ run_case() {
     make_marked_world
     e2e_start_as "$rows" 80 "$binary" "$@"
     e2e_wait_for "Welcome to Tessamir!"
-    e2e_keys Space
-    e2e_wait_for "E2E World"
-    e2e_keys Enter
-    e2e_wait_for "Edit World!"
-    e2e_keys Enter
-    e2e_wait_for "Aerial View"
+    e2e_enter_aerial_view
     e2e_wait_for "(Map 7080)"
     # The view starts at grid column 81 and row 21, its cursor on column 40.
     # 48 to the right: 8 steps that move the rows left; 90 to the left: 11

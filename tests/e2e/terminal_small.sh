@@ -14,12 +14,7 @@ rows_of() { e2e_capture | sed -n "${1},${2}p"; }
 e2e_start_as 24 80 "$binary"
 make_small_world
 e2e_wait_for "Welcome to Tessamir!"
-e2e_keys Space
-e2e_wait_for "E2E World"
-e2e_keys Enter
-e2e_wait_for "Edit World!"
-e2e_keys Enter
-e2e_wait_for "Aerial View"
+e2e_enter_aerial_view
 e2e_keys Enter
 # Screen rows 2-25 on the pane's 24: the status line is the pane's last row.
 wait_text 24 1 "(40,10)"

@@ -135,6 +135,5 @@ expected=$'NEW\nSECOND\n-\nCreate a whole new world!\n-\nConfigure Tessamir\nQui
 [ "$items" = "$expected" ] || e2e_fail "menu items: $items"
 
 e2e_keys Escape
-code="$(e2e_wait_exit)"
-[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_expect_exit 0
 echo "ok"
