@@ -2,6 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/grids.h"
+#include "items/itemfile.h"
 #include "shell/config.h"
 #include "shell/worldfile.h"
 #include "spots/hotspots.h"
@@ -109,5 +110,16 @@ std::vector<uint8_t> EditorScenario::StoredCell(uint16_t number, int column, int
 }
 
 std::string GridCommand(int column, int row) { return HotSpotGrid(column, row).Command.Get(); }
+
+void WriteThreeItems() {
+    std::vector<uint8_t> bytes;
+    for (int n = 1; n <= 3; ++n) {
+        ItemRecord record = DefaultItem;
+        record.Symbol = static_cast<uint8_t>('0' + n);
+        const auto* p = reinterpret_cast<const uint8_t*>(&record);
+        bytes.insert(bytes.end(), p, p + sizeof record);
+    }
+    testing_support::WriteFileBytes(WorldFile("ITEMS.DAT"), bytes);
+}
 
 }  // namespace editor_testing

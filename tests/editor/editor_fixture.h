@@ -66,4 +66,7 @@ protected:
 
 std::string GridCommand(int column, int row);
 
+// An ITEMS.DAT of three default items with the symbols 1, 2 and 3.
+void WriteThreeItems();
+
 }  // namespace editor_testing

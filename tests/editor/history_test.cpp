@@ -107,17 +107,6 @@ void WriteClipboard2x2() {
     testing_support::WriteFileBytes(ClipboardFile, bytes);
 }
 
-void WriteThreeItems() {
-    std::vector<uint8_t> bytes;
-    for (int n = 1; n <= 3; ++n) {
-        ItemRecord record = DefaultItem;
-        record.Symbol = static_cast<uint8_t>('0' + n);
-        const auto* p = reinterpret_cast<const uint8_t*>(&record);
-        bytes.insert(bytes.end(), p, p + sizeof record);
-    }
-    testing_support::WriteFileBytes(WorldFile("ITEMS.DAT"), bytes);
-}
-
 TEST_F(History, EveryKindOfCommandIsUndoneAndRedoneWhole) {
     const std::vector<UndoCase> cases = {
         {"typed character", 6, 5, {}, {Letter('z')}, nullptr},

@@ -152,17 +152,6 @@ protected:
     }
 };
 
-void WriteThreeItems() {
-    std::vector<uint8_t> bytes;
-    for (int n = 1; n <= 3; ++n) {
-        ItemRecord record = DefaultItem;
-        record.Symbol = static_cast<uint8_t>('0' + n);
-        const auto* p = reinterpret_cast<const uint8_t*>(&record);
-        bytes.insert(bytes.end(), p, p + sizeof record);
-    }
-    testing_support::WriteFileBytes(WorldFile("ITEMS.DAT"), bytes);
-}
-
 void SpecialsAround() {
     for (int column = 19; column <= 22; ++column) CurMap.Cells[column - 1][9].Special = 2;
 }

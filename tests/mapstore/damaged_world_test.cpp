@@ -448,19 +448,6 @@ TEST_F(DamagedWorld, TheBytesOfAShiftedIndexAreThoseOfTheIndexShifted) {
     }
 }
 
-}  // namespace
-}  // namespace storage_tests
-
-namespace storage_tests {
-namespace {
-
-using Data = layout_bytes::Bytes;
-using layout_bytes::Concat;
-using layout_bytes::Entry;
-using layout_bytes::Header;
-using layout_bytes::Record;
-using layout_bytes::Spot;
-
 class DamagedWorldMore : public WorldTest {
 protected:
     void Write(const std::string& name, const Data& bytes) { testing_support::WriteFileBytes(World / name, bytes); }
