@@ -252,7 +252,7 @@ bool HandleHistoryKey(uint16_t key, EditorState& s) {
     CancelChange();
     const bool done = key == KeyAltZ ? UndoChange(s.CursorColumn, s.CursorRow)
                                      : RedoChange(s.CursorColumn, s.CursorRow);
-    if (!done) platform::ConWriteChar(7);
+    if (!done) RingBell();
     return true;
 }
 

@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint32_t CellRecordBytes = 26;  // item, special, hard, hot spot
 
-void RingBell() { platform::ConWriteChar(7); }
-
 constexpr uint8_t MostRows = 20, MostColumns = 80;
 
 // The whole block within the window: the cursor itself may stand left of it

@@ -1,7 +1,7 @@
 #include "spots/spotkeys.h"
 
 #include "editor/status.h"
-#include "platform/console.h"
+#include "toolkit/screen.h"
 #include "spots/hardhot.h"
 
 namespace {
@@ -21,7 +21,7 @@ bool HandleSpotKey(uint16_t key, EditorState& s, const EditRect& rect) {
         // Only the window's hot spots are saved: a command typed for a cell
         // outside it (Backspace can put the cursor there) would be lost.
         if (!InsideWindow(s.CursorColumn, s.CursorRow, rect)) {
-            platform::ConWriteChar(7);
+            RingBell();
             return true;
         }
         EditHotSpot(s.CursorColumn, s.CursorRow);

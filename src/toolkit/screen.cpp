@@ -249,6 +249,8 @@ void ResetTextMode() { platform::BiosSetVideoMode(VideoMode); }
 
 void Beep(unsigned hertz, unsigned milliseconds) { platform::SpeakerTone(hertz, milliseconds); }
 
+void RingBell() { platform::ConWriteChar(7); }
+
 uint8_t ReadKeyChar() {
     if (PendingScan != 0) {
         uint8_t scan = PendingScan;

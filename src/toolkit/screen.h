@@ -60,6 +60,8 @@ void SetCursorShape(uint16_t shape);
 void SetBlink(bool on);
 void ResetTextMode();
 void Beep(unsigned hertz, unsigned milliseconds);
+// The bell a refused key gets: character 7 written to the screen.
+void RingBell();
 
 uint8_t ReadKeyChar();
 uint16_t ReadKeyCode();
